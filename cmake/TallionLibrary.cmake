@@ -12,12 +12,18 @@ endfunction()
 # whole run. The slowest take about 20 s under the sanitizers on a busy machine.
 set(TALLION_TEST_CASE_TIMEOUT 600 CACHE STRING "Seconds each GoogleTest case may run under CTest")
 
+# Test programs whose cases drive a headless browser run those cases in this many parts, each
+# part one process that starts its browser once and hands it from case to case (a browser's
+# start costs more than most cases), the parts side by side.
+set(TALLION_BROWSER_TEST_PARTS 4 CACHE STRING "Processes the browser cases of a test program run in")
+
 # One GoogleTest program per library folder, labelled with the library's name. BROWSER: a
 # GoogleTest filter of its cases that drive a headless browser, LONG: of its other cases that
 # take several seconds. Those start first, as CTest has no times yet to order a fresh build
-# folder by, and a long case started last would end the run alone; the browser cases also
-# take a "core" resource (scripts/test gives one for each core), as two Chromium instances
-# on one core make the timing tests beside them miss their bounds.
+# folder by, and a long case started last would end the run alone; the browser cases run in
+# parts (<program>.browser.<n>, GoogleTest's shards) that take a "core" resource each
+# (scripts/test gives fewer than there are cores), as Chromium beside the timing tests on
+# one core makes them miss their bounds.
 function(tallion_test name)
   cmake_parse_arguments(ARG "" "LABEL;BROWSER;LONG" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -30,8 +36,15 @@ function(tallion_test name)
   set(properties LABELS ${ARG_LABEL} TIMEOUT ${TALLION_TEST_CASE_TIMEOUT})
   set(others "")
   if(ARG_BROWSER)
-    gtest_discover_tests(${name} TEST_FILTER ${ARG_BROWSER}
-      PROPERTIES ${properties} COST 100 RESOURCE_GROUPS core:1 DISCOVERY_TIMEOUT 60)
+    math(EXPR last "${TALLION_BROWSER_TEST_PARTS} - 1")
+    foreach(part RANGE ${last})
+      add_test(NAME ${name}.browser.${part}
+               COMMAND ${name} --gtest_filter=${ARG_BROWSER})
+      set_tests_properties(${name}.browser.${part} PROPERTIES
+        LABELS ${ARG_LABEL} TIMEOUT 1800 COST 200
+        RESOURCE_GROUPS core:1
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${TALLION_BROWSER_TEST_PARTS};GTEST_SHARD_INDEX=${part}")
+    endforeach()
     set(others ${ARG_BROWSER})
   endif()
   if(ARG_LONG)

@@ -252,6 +252,15 @@ TEST_F(WebItemEditorTest, BrowserAddsLinesAndShowsTheServersTotals) {
               "割引率は100以下の正の数でなければなりません。");
     EXPECT_EQ(browser.Eval("return document.getElementById('414').value;"), "");
 
+    // A fixed discount of a positive amount refused and cleared.
+    browser.Eval("doAddRow(1); var p = document.getElementById('433'); p.value = '500'; "
+                 "doUnitValueChange(p); return '';");
+    EXPECT_EQ(browser.Eval("return window.lastAlert;"),
+              "定額割引の単価は、マイナスの金額で入力してください（例: -500）。");
+    EXPECT_EQ(browser.Eval("return document.getElementById('433').value;"), "");
+    browser.Eval("doDeleteRow(document.getElementById('430').closest('tr').querySelector('img'));"
+                 "return '';");
+
     // Deleting a row hides it and asks for new totals.
     browser.Eval("doDeleteRow(document.getElementById('420').closest('tr').querySelector('img'));"
                  "return '';");

@@ -12,11 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
+#include <regex>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -44,6 +46,24 @@ void AppendUTF8(std::string& out, unsigned code) {
         out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (code & 0x3F));
     }
+}
+
+// One WebDriver request to the chromedriver on port; its answer's body ("" when none came).
+std::string CallDriver(int port, const std::string& method, const std::string& path,
+                       const std::string& body) {
+    web_test::RawClient client;
+    if (!client.Connect(port))
+        return "";
+    std::string request = method + " " + path +
+                          " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                          "\r\nConnection: close\r\n";
+    if (method == "POST")
+        request += "Content-Type: application/json; charset=utf-8\r\nContent-Length: " +
+                   std::to_string(body.size()) + "\r\n";
+    request += "\r\n" + body;
+    if (!client.Send(request))
+        return "";
+    return client.Read(60000, true).body;
 }
 
 } // namespace
@@ -119,24 +139,57 @@ std::string JsonString(const std::string& json, const std::string& key) {
     return out;
 }
 
+// Idle browsers by shape; the pipes of their shells end them too if the program dies.
+struct Browser::Idle {
+    std::vector<Driver> drivers;
+    ~Idle() {
+        for (Driver& driver : drivers)
+            End(driver);
+    }
+};
+
+Browser::Idle& Browser::IdleDrivers() {
+    static Idle idle;
+    return idle;
+}
+
 Browser::~Browser() {
     Stop();
 }
 
 bool Browser::Start(int width, int height, const std::string& userAgent, bool mobile) {
-    m_port = net_test::FreePort();
+    Stop();
+    const std::string shape = std::to_string(width) + "x" + std::to_string(height) + " " +
+                              (mobile ? "mobile " : "") + userAgent;
+    std::vector<Driver>& idle = IdleDrivers().drivers;
+    for (auto at = idle.begin(); at != idle.end(); ++at) {
+        if (at->shape == shape) {
+            m_driver = std::move(*at);
+            idle.erase(at);
+            return true;
+        }
+    }
+    m_driver.shape = shape;
+    if (Launch(width, height, userAgent, mobile))
+        return true;
+    End(m_driver);
+    return false;
+}
+
+bool Browser::Launch(int width, int height, const std::string& userAgent, bool mobile) {
+    m_driver.port = net_test::FreePort();
     char folder[] = "/tmp/tallion-chromium-XXXXXX";
     if (!mkdtemp(folder)) {
         m_error = "no profile folder";
         return false;
     }
-    m_profile = folder;
+    m_driver.profile = folder;
     // chromedriver and the browser run in a process group of their own under a shell
-    // that ends the whole group when the pipe from this process closes: at Stop, and
-    // also when a test program dies without stopping them.
-    const std::string log = m_profile + "/chromedriver.log";
-    const std::string script = "chromedriver --port=" + std::to_string(m_port) + " > '" + log +
-                               "' 2>&1 & read line; kill -TERM 0";
+    // that ends the whole group when the pipe from this process closes: at End, and
+    // also when a test program dies without ending them.
+    const std::string log = m_driver.profile + "/chromedriver.log";
+    const std::string script = "chromedriver --port=" + std::to_string(m_driver.port) + " > '" +
+                               log + "' 2>&1 & read line; kill -TERM 0";
     int lifeline[2];
     if (pipe2(lifeline, O_CLOEXEC) != 0) {
         m_error = "no pipe";
@@ -146,13 +199,13 @@ bool Browser::Start(int width, int height, const std::string& userAgent, bool mo
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, lifeline[0], 0);
-    const int spawned = posix_spawnp(&m_driver, "setsid", &actions, nullptr,
+    const int spawned = posix_spawnp(&m_driver.shell, "setsid", &actions, nullptr,
                                      const_cast<char* const*>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(lifeline[0]);
-    m_lifeline = lifeline[1];
+    m_driver.lifeline = lifeline[1];
     if (spawned != 0) {
-        m_driver = -1;
+        m_driver.shell = -1;
         m_error = "chromedriver did not start";
         return false;
     }
@@ -168,7 +221,7 @@ bool Browser::Start(int width, int height, const std::string& userAgent, bool mo
         "\"--disable-dev-shm-usage\",\"--lang=ja\",\"--window-size=" +
         std::to_string(width) + "," + std::to_string(height) + "\"," +
         (userAgent.empty() || mobile ? "" : JsonQuote("--user-agent=" + userAgent) + ",") +
-        "\"--user-data-dir=" + m_profile + "/profile\"]";
+        "\"--user-data-dir=" + m_driver.profile + "/profile\"]";
     // A phone's screen as the phone lays pages out: its width, its pixels, its touch.
     const std::string emulation =
         mobile ? ",\"mobileEmulation\":{\"deviceMetrics\":{\"width\":" + std::to_string(width) +
@@ -182,8 +235,8 @@ bool Browser::Start(int width, int height, const std::string& userAgent, bool mo
              "\"unhandledPromptBehavior\":"
              "\"ignore\",\"goog:chromeOptions\":{\"binary\":\"/usr/bin/chromium\",\"args\":" +
                  arguments + emulation + "}}}}");
-    m_session = JsonString(answer, "sessionId");
-    if (m_session.empty()) {
+    m_driver.session = JsonString(answer, "sessionId");
+    if (m_driver.session.empty()) {
         m_error = "no browser session: " + answer;
         return false;
     }
@@ -191,49 +244,74 @@ bool Browser::Start(int width, int height, const std::string& userAgent, bool mo
 }
 
 void Browser::Stop() {
-    if (!m_session.empty())
-        Call("DELETE", SessionPath(""), "");
-    m_session.clear();
-    if (m_lifeline >= 0) {
-        close(m_lifeline);
-        m_lifeline = -1;
+    if (m_driver.session.empty() && m_driver.shell < 0)
+        return;
+    if (!m_driver.session.empty() && MakeAsNew())
+        IdleDrivers().drivers.push_back(std::move(m_driver));
+    else
+        End(m_driver);
+    m_driver = Driver();
+}
+
+bool Browser::MakeAsNew() {
+    const auto fine = [](const std::string& answer) {
+        return !answer.empty() && answer.find("\"error\"") == std::string::npos;
+    };
+    Call("POST", SessionPath("/alert/dismiss"), "{}");
+    // The windows a case opened are closed; its first one stays.
+    const std::string handles = Call("GET", SessionPath("/window/handles"), "");
+    std::vector<std::string> windows;
+    static const std::regex kHandle("\"([0-9A-Fa-f]{16,})\"");
+    for (std::sregex_iterator at(handles.begin(), handles.end(), kHandle), end; at != end; ++at)
+        windows.push_back((*at)[1]);
+    if (windows.empty())
+        return false;
+    for (size_t i = 1; i < windows.size(); ++i) {
+        Call("POST", SessionPath("/window"), "{\"handle\":" + JsonQuote(windows[i]) + "}");
+        Call("DELETE", SessionPath("/window"), "");
     }
-    if (m_driver > 0) {
+    if (!fine(Call("POST", SessionPath("/window"), "{\"handle\":" + JsonQuote(windows[0]) + "}")) ||
+        !fine(Call("POST", SessionPath("/url"), "{\"url\":\"about:blank\"}")))
+        return false;
+    for (const char* command : {"Network.clearBrowserCookies", "Network.clearBrowserCache"})
+        if (!fine(Call("POST", SessionPath("/goog/cdp/execute"),
+                       "{\"cmd\":\"" + std::string(command) + "\",\"params\":{}}")))
+            return false;
+    return true;
+}
+
+void Browser::End(Driver& driver) {
+    if (!driver.session.empty())
+        CallDriver(driver.port, "DELETE", "/session/" + driver.session, "");
+    driver.session.clear();
+    if (driver.lifeline >= 0) {
+        close(driver.lifeline);
+        driver.lifeline = -1;
+    }
+    if (driver.shell > 0) {
         int status = 0;
-        for (int i = 0; i < 500 && waitpid(m_driver, &status, WNOHANG) == 0; ++i)
+        for (int i = 0; i < 500 && waitpid(driver.shell, &status, WNOHANG) == 0; ++i)
             std::this_thread::sleep_for(10ms);
-        if (waitpid(m_driver, &status, WNOHANG) == 0) {
-            kill(-m_driver, SIGKILL);
-            waitpid(m_driver, &status, 0);
+        if (waitpid(driver.shell, &status, WNOHANG) == 0) {
+            kill(-driver.shell, SIGKILL);
+            waitpid(driver.shell, &status, 0);
         }
-        m_driver = -1;
+        driver.shell = -1;
     }
-    if (!m_profile.empty()) {
+    if (!driver.profile.empty()) {
         std::error_code ignored;
-        std::filesystem::remove_all(m_profile, ignored);
-        m_profile.clear();
+        std::filesystem::remove_all(driver.profile, ignored);
+        driver.profile.clear();
     }
 }
 
 std::string Browser::Call(const std::string& method, const std::string& path,
                           const std::string& body) {
-    web_test::RawClient client;
-    if (!client.Connect(m_port))
-        return "";
-    std::string request = method + " " + path +
-                          " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(m_port) +
-                          "\r\nConnection: close\r\n";
-    if (method == "POST")
-        request += "Content-Type: application/json; charset=utf-8\r\nContent-Length: " +
-                   std::to_string(body.size()) + "\r\n";
-    request += "\r\n" + body;
-    if (!client.Send(request))
-        return "";
-    return client.Read(60000, true).body;
+    return CallDriver(m_driver.port, method, path, body);
 }
 
 std::string Browser::SessionPath(const std::string& rest) const {
-    return "/session/" + m_session + rest;
+    return "/session/" + m_driver.session + rest;
 }
 
 bool Browser::Open(const std::string& url) {

@@ -1,6 +1,8 @@
 #pragma once
-// A headless Chromium driven through chromedriver (WebDriver) for the page tests: a fresh
-// profile, a 1280x800 window, nothing from outside loopback.
+// A headless Chromium driven through chromedriver (WebDriver) for the page tests: a 1280x800
+// window, nothing from outside loopback. A test program starts one browser for each shape
+// (size, User-Agent, phone) and hands it from case to case: each Start gets it with no
+// cookies, nothing cached and one blank window, as a fresh profile would be.
 //
 //   web_kit::Browser browser;
 //   ASSERT_TRUE(browser.Start());
@@ -21,11 +23,14 @@ public:
     Browser(const Browser&) = delete;
     Browser& operator=(const Browser&) = delete;
 
-    // Starts chromedriver and a browser session; false (with Error()) when either fails.
+    // A browser session, the program's idle one of this shape or a new one with its
+    // chromedriver; false (with Error()) when none can be had.
     // A phone: a narrow window and a phone's User-Agent; mobile: the phone's screen itself
     // (its width even below a window's least, its pixel ratio, the page's viewport).
     bool Start(int width = 1280, int height = 800, const std::string& userAgent = "",
                bool mobile = false);
+    // Hands the browser back for the program's next case (or ends it when it cannot be
+    // made as new).
     void Stop();
 
     bool Open(const std::string& url);
@@ -50,13 +55,29 @@ private:
     std::string Call(const std::string& method, const std::string& path, const std::string& body);
     std::string SessionPath(const std::string& rest) const;
     std::string FindElement(const std::string& css);
+    bool Launch(int width, int height, const std::string& userAgent, bool mobile);
+    // One blank window, no alert, no cookies, nothing cached; false when the browser
+    // does not answer so.
+    bool MakeAsNew();
 
-    // The shell that holds chromedriver's process group, and the pipe that keeps it.
-    pid_t m_driver = -1;
-    int m_lifeline = -1;
-    int m_port = 0;
-    std::string m_session;
-    std::string m_profile;
+    // A running chromedriver with its session.
+    struct Driver {
+        // The shell that holds chromedriver's process group, and the pipe that keeps it.
+        pid_t shell = -1;
+        int lifeline = -1;
+        int port = 0;
+        std::string session;
+        std::string profile;
+        // The size, User-Agent and phone it was started with.
+        std::string shape;
+    };
+    // Ends the session, chromedriver and the browser, and removes the profile.
+    static void End(Driver& driver);
+    // The program's browsers between cases, ended when the program ends.
+    struct Idle;
+    static Idle& IdleDrivers();
+
+    Driver m_driver;
     std::string m_error;
 };
 
