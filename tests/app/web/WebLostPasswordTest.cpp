@@ -2,7 +2,7 @@
 // one-time link to the server's own configured address (never the request's Host) and no
 // password, one mail however many ask at once, the old password good until the new one is
 // set, used and expired links refused; no password anywhere in the run's files.
-#include "tests/app/web/kit/WebKit.h"
+#include "tests/app/web/kit/WebMailTest.h"
 #include "tests/llib/net/MailTestPeers.h"
 
 #include "llib/gen/LUserSettings.h"
@@ -25,7 +25,7 @@ using web_kit::Response;
 constexpr const char* kOldPassword = "OldPassword-9x7q";
 constexpr const char* kNewPassword = "NewPassword-4k2w";
 
-class WebLostPasswordTest : public web_kit::WebKitTest {
+class WebLostPasswordTest : public web_kit::WebKitMailTest {
 protected:
     // The form's double-submit token (the client keeps its cookie).
     static std::string FormToken(web_kit::WebClient& client, const std::string& target) {
@@ -67,21 +67,13 @@ protected:
         return found[1];
     }
     void TearDown() override {
-        WebKitTest::TearDown();
+        WebKitMailTest::TearDown();
         unsetenv("TALLION_TEST_PRIVATE_ADDRESS");
     }
-    std::string m_store;
 };
 
 TEST_F(WebLostPasswordTest, MailsAOneTimeLinkAndSetsThePasswordOnlyThere) {
-    m_store = Home().Path("smtp-store");
-    auto smtp = net_test::StartSMTPServer(m_store, {});
-    ASSERT_TRUE(smtp->IsRunning());
-    ASSERT_TRUE(LUserSettingSetString("Email", "MailSMTPHost",
-                                      ("127.0.0.1:" + std::to_string(smtp->Port())).c_str()));
-    ASSERT_TRUE(LUserSettingSetString("Email", "SendDirect", "0"));
-    ASSERT_TRUE(LUserSettingSetString("Email", "UseSMTPHost", "1"));
-    ASSERT_TRUE(LUserSettingSetString("Email", "DefaultsSet", "1"));
+    ASSERT_NO_FATAL_FAILURE(StartMail());
     web_kit::SeedAccount({"a@example.jp", kOldPassword});
     web_kit::SeedAccount({"off@example.jp", kOldPassword, "止めた", false, false, 2});
     web_kit::SeedAccount({"b@example.jp", kOldPassword, "同時", false, true, 2});
@@ -190,14 +182,7 @@ TEST_F(WebLostPasswordTest, MailsAOneTimeLinkAndSetsThePasswordOnlyThere) {
 // than a queue of addresses once held), addresses with no account take no place, and one
 // account asked for many times gets one mail.
 TEST_F(WebLostPasswordTest, ABurstMailsEveryAccountAskedForOnce) {
-    m_store = Home().Path("smtp-store");
-    auto smtp = net_test::StartSMTPServer(m_store, {});
-    ASSERT_TRUE(smtp->IsRunning());
-    ASSERT_TRUE(LUserSettingSetString("Email", "MailSMTPHost",
-                                      ("127.0.0.1:" + std::to_string(smtp->Port())).c_str()));
-    ASSERT_TRUE(LUserSettingSetString("Email", "SendDirect", "0"));
-    ASSERT_TRUE(LUserSettingSetString("Email", "UseSMTPHost", "1"));
-    ASSERT_TRUE(LUserSettingSetString("Email", "DefaultsSet", "1"));
+    ASSERT_NO_FATAL_FAILURE(StartMail());
     constexpr int kAccounts = 90;
     std::vector<std::string> addresses;
     for (int i = 0; i < kAccounts; ++i) {
