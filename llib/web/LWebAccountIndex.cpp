@@ -6,7 +6,6 @@
 #include "llib/gen/LRecordText.h"
 #include "llib/web/LWebAccount.h"
 
-#include <cstring>
 #include <mutex>
 #include <set>
 #include <string>

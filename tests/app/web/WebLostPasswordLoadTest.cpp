@@ -2,8 +2,10 @@
 // CI: bench/web_lost_password.sh runs it on an optimised build): an account's, an unknown one,
 // one asked for again within the 15 minutes, a disabled account's and a locked account's,
 // each asked once from its own loopback address (the log-on limit counts per address), the
-// kinds interleaved in a fixed shuffled order, the mail going to the SMTP stand-in. Each
-// kind's median and spread (10th and 90th percentiles) of the POST's wall time.
+// kinds interleaved in a fixed shuffled order, the mail going to the SMTP stand-in, among as
+// many accounts in all as TALLION_BENCH_ACCOUNTS asks (the others never asked for). Each
+// kind's median and spread (10th and 90th percentiles) of the POST's wall time, and its share
+// of answers over 2 ms.
 #include "tests/app/web/WebLoadFigures.h"
 #include "tests/app/web/kit/WebMailTest.h"
 
@@ -40,8 +42,13 @@ TEST_F(WebLostPasswordLoadTest, DISABLED_AnswerTimeByKindOfAddress) {
                                {"asked again within 15 minutes", "r", {}},
                                {"disabled", "d", {}},
                                {"locked", "l", {}}};
+    const char* accountsText = getenv("TALLION_BENCH_ACCOUNTS");
+    const int accounts = accountsText ? atoi(accountsText) : 0;
     // The accounts (their passwords stored as they are: the page never checks one).
     const long long now = static_cast<long long>(time(nullptr));
+    for (int i = 4 * perKind; i < accounts; ++i)
+        web_kit::SeedAccount({"p" + std::to_string(i) + "@example.jp", "secret-one", "利用者",
+                              false, true, 2, "", true});
     for (int i = 0; i < perKind; ++i) {
         for (const char* prefix : {"e", "r", "d", "l"}) {
             const std::string email = prefix + std::to_string(i) + "@example.jp";
@@ -95,10 +102,15 @@ TEST_F(WebLostPasswordLoadTest, DISABLED_AnswerTimeByKindOfAddress) {
         usleep(20000);
     }
     printf("## load average after: %s\n", web_kit::LoadAverage().c_str());
+    printf("## %d accounts\n", std::max(accounts, 4 * perKind));
     for (const Kind& kind : kinds) {
         const web_kit::Spread spread = web_kit::SpreadOf(kind.times);
-        printf("## %s: median %.2f ms (p10 %.2f, p90 %.2f), %zu requests\n", kind.name,
-               spread.median, spread.p10, spread.p90, kind.times.size());
+        const auto over =
+            std::count_if(kind.times.begin(), kind.times.end(), [](double ms) { return ms > 2.0; });
+        printf("## %s: median %.2f ms (p10 %.2f, p90 %.2f), %.0f %% over 2 ms, %zu requests\n",
+               kind.name, spread.median, spread.p10, spread.p90,
+               100.0 * static_cast<double>(over) / static_cast<double>(kind.times.size()),
+               kind.times.size());
     }
 }
 
