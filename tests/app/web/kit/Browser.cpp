@@ -258,20 +258,20 @@ bool Browser::MakeAsNew() {
         return !answer.empty() && answer.find("\"error\"") == std::string::npos;
     };
     Call("POST", SessionPath("/alert/dismiss"), "{}");
-    // The windows a case opened are closed; its first one stays.
-    const std::string handles = Call("GET", SessionPath("/window/handles"), "");
-    std::vector<std::string> windows;
-    static const std::regex kHandle("\"([0-9A-Fa-f]{16,})\"");
-    for (std::sregex_iterator at(handles.begin(), handles.end(), kHandle), end; at != end; ++at)
-        windows.push_back((*at)[1]);
-    if (windows.empty())
+    // A new tab, blank, with no history; the case's windows are closed.
+    const std::string opened =
+        JsonString(Call("POST", SessionPath("/window/new"), "{\"type\":\"tab\"}"), "handle");
+    if (opened.empty())
         return false;
-    for (size_t i = 1; i < windows.size(); ++i) {
-        Call("POST", SessionPath("/window"), "{\"handle\":" + JsonQuote(windows[i]) + "}");
+    const std::string handles = Call("GET", SessionPath("/window/handles"), "");
+    static const std::regex kHandle("\"([0-9A-Fa-f]{16,})\"");
+    for (std::sregex_iterator at(handles.begin(), handles.end(), kHandle), end; at != end; ++at) {
+        if ((*at)[1] == opened)
+            continue;
+        Call("POST", SessionPath("/window"), "{\"handle\":" + JsonQuote((*at)[1]) + "}");
         Call("DELETE", SessionPath("/window"), "");
     }
-    if (!fine(Call("POST", SessionPath("/window"), "{\"handle\":" + JsonQuote(windows[0]) + "}")) ||
-        !fine(Call("POST", SessionPath("/url"), "{\"url\":\"about:blank\"}")))
+    if (!fine(Call("POST", SessionPath("/window"), "{\"handle\":" + JsonQuote(opened) + "}")))
         return false;
     for (const char* command : {"Network.clearBrowserCookies", "Network.clearBrowserCache"})
         if (!fine(Call("POST", SessionPath("/goog/cdp/execute"),

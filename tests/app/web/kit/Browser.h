@@ -2,7 +2,7 @@
 // A headless Chromium driven through chromedriver (WebDriver) for the page tests: a 1280x800
 // window, nothing from outside loopback. A test program starts one browser for each shape
 // (size, User-Agent, phone) and hands it from case to case: each Start gets it with no
-// cookies, nothing cached and one blank window, as a fresh profile would be.
+// cookies, nothing cached and one new blank tab, as a fresh profile would be.
 //
 //   web_kit::Browser browser;
 //   ASSERT_TRUE(browser.Start());
@@ -56,7 +56,7 @@ private:
     std::string SessionPath(const std::string& rest) const;
     std::string FindElement(const std::string& css);
     bool Launch(int width, int height, const std::string& userAgent, bool mobile);
-    // One blank window, no alert, no cookies, nothing cached; false when the browser
+    // One new blank tab, no alert, no cookies, nothing cached; false when the browser
     // does not answer so.
     bool MakeAsNew();
 
