@@ -42,7 +42,8 @@ std::string StatusFrom(const char* from, int port) {
     if (bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
         address.sin_port = htons(static_cast<uint16_t>(port));
-        const std::string request = "GET /a.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        const std::string request =
+            "GET /a.css HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
         char buffer[512];
         ssize_t got = 0;
         if (connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
@@ -711,11 +712,23 @@ TEST_F(WebServerTest, SettingsFromTheUserSettings) {
     LUserSettingSetString("Routing", "DomainName", "tallion.example.jp");
     settings.ReadUserSettings();
     EXPECT_STREQ(settings.szListenAddress, "0.0.0.0");
-    EXPECT_STREQ(settings.strAllowedHosts.c_str(),
-                 "shop.example, office,203.0.113.5,tallion.example.jp");
+    // The public address and domain only while internet access is on.
+    EXPECT_STREQ(settings.strAllowedHosts.c_str(), "shop.example, office");
     EXPECT_STREQ(settings.strRateLimitExempt.c_str(), "127.0.0.1");
     EXPECT_TRUE(settings.bTLS);
     EXPECT_EQ(settings.port, LWebletServerSettings::kDefaultPort);
+    LUserSettingSetString("WebServer", "PublicEnabled", "1");
+    settings.ReadUserSettings();
+    EXPECT_STREQ(settings.strAllowedHosts.c_str(),
+                 "shop.example, office,203.0.113.5,tallion.example.jp");
+    // Off, and a mapping still recorded: TLS all the same, until it is gone.
+    SwitchInternetAccess(false);
+    LUserSettingSetString("Routing", "MappedPort", "18080");
+    settings.ReadUserSettings();
+    EXPECT_TRUE(settings.bTLS);
+    LUserSettingDeleteItem("Routing", "MappedPort");
+    settings.ReadUserSettings();
+    EXPECT_FALSE(settings.bTLS);
 }
 
 TEST_F(WebServerTest, ExpectContinueGetsLeaveAtOnce) {
