@@ -272,13 +272,16 @@ TEST_F(ServiceRoutingTest, AMappingACrashLeftGoesAtTheNextStart) {
 }
 
 // A delete the router refuses leaves the mapping: with internet access off the server
-// restarts on TLS all the same, so that the forward reaches no plain HTTP.
+// restarts on TLS all the same, so that the forward reaches no plain HTTP; once the next
+// start deleted it, the server goes back to plain HTTP.
 TEST_F(ServiceRoutingTest, TheServerStaysOnTLSWhileAMappingIsLeft) {
     SwitchInternetAccess(true);
-    StartGateway({"--delete-fault", "606"});
+    StartGateway({"--delete-refusals", "1"});
     ASSERT_TRUE(StartServiceAndWait());
     ASSERT_EQ(Table(), Ours());
+    // Off as the page switches it: TLS with it.
     SwitchInternetAccess(false);
+    LUserSettingSetString("WebServer", "TLS", "0");
     ASSERT_TRUE(SettingsChanged());
     ASSERT_TRUE(m_client.Request(kServiceKindControl, kServiceCommandRestartWeb));
     // The server's start after the restart, as logged; empty before it.
@@ -309,6 +312,26 @@ TEST_F(ServiceRoutingTest, TheServerStaysOnTLSWhileAMappingIsLeft) {
     EXPECT_EQ(Table(), Ours());
     // Refused once: the restart's request does not send the delete again.
     EXPECT_EQ(Count(Delete()), 1u) << ::testing::PrintToString(Received());
+    // The next start deletes it, and plain HTTP answers again.
+    m_client.Close();
+    m_service.reset();
+    ASSERT_TRUE(StartServiceAndWait());
+    const auto logs = [&] {
+        return ServiceDayLogs(Home().Path(".local/share/Tallion/Shared/Logs"));
+    };
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return logs().find("Web サーバーを開始 (セキュリティで保護されていない)") !=
+                   std::string::npos;
+        },
+        20s))
+        << logs();
+    answer = CommandOutput("curl -sS -o /dev/null -w '%{http_code}' --max-time 5 http://" + url +
+                           " 2>&1");
+    EXPECT_TRUE(answer == "200" || answer == "302") << answer;
+    EXPECT_EQ(Table(), "");
+    EXPECT_EQ(LNetRoutingGetMappedPort(), 0);
+    EXPECT_EQ(Count(Delete()), 2u) << ::testing::PrintToString(Received());
 }
 
 // Flipped five times within two seconds, each flip sent as a desktop sends it: the gateway
