@@ -1,6 +1,7 @@
 #include "llib/web/LWebRoutingRun.h"
 
 #include "llib/gen/LDebugThreads.h"
+#include "llib/gen/LIDNA.h"
 #include "llib/gen/LString.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LNetRouting.h"
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace {
@@ -47,6 +49,10 @@ constexpr const char* kUncheckedText =
     "インターネットからのアクセスはオフです。ルーターのポート%dの転送は、このコンピューターのもの"
     "かルーターが答えないため、削除していません。ルーターの設定で確認し、不要なら削除してください"
     "。";
+constexpr const char* kBadDomainText =
+    "ドメイン名はインターネットで使える形にできないため、証明書にも接続先にも含まれていません。"
+    "ルーティングの詳細オプションで、「.」で区切られた各部分が空でなく63バイト以内になるよう直して"
+    "ください。";
 constexpr const char* kServerFailedText =
     "HTTPS サーバーを開始できないため、ルーターのポートは開かれていません。証明書と秘密鍵を確認"
     "してください。";
@@ -170,6 +176,15 @@ LWebRoutingStatus LWebRoutingGetStatus(bool internetAccess) {
         return status;
     }
     status.tone = LWebRoutingTone::Problem;
+    // A domain browsers cannot ask for is in neither the certificate nor the server's names.
+    char domain[kLFixedBufferSize];
+    LUserSettingGetString(kLNetRoutingSection, "DomainName", "", domain);
+    std::string ascii;
+    if (LUserSettingGet<int>(kLNetRoutingSection, "PublicAddressMode", 0) == 2 && domain[0] &&
+        !LIDNAToASCII(domain, ascii)) {
+        status.text = kBadDomainText;
+        return status;
+    }
     // The stored problem whole: some run past a short text.
     LStringLongTemplate<char> error;
     _LSettingGetString(kLSettingCurrentUser, kLNetRoutingSection, "Error", "", error);

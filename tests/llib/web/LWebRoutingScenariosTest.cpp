@@ -56,7 +56,8 @@ struct Scenario {
     // then on; none answers "order="), "reboot=A" (the gateway loses its mappings),
     // "unrecorded" (our mapping's port is recorded without its gateway), "echo-down" (a
     // reachability service is configured that does not answer), "retried"
-    // (waits until the owner's own retries deleted the mapping), "moved" (this computer's
+    // (waits until the owner's own retries deleted the mapping), "domain=NAME" (the public
+    // address is that domain name), "moved" (this computer's
     // address changes to 192.168.1.21), "again" (a request with nothing changed, as the
     // server's restart after a switch sends), "renewed" (waits until the owner's renewal
     // mapped the port again at gateway A). A step ending in "!" is followed at once by the
@@ -141,6 +142,10 @@ protected:
                 continue;
             } else if (step == "retried") {
                 EXPECT_TRUE(WaitForNoMapping());
+            } else if (step.rfind("domain=", 0) == 0) {
+                LUserSettingSetString(kLNetRoutingSection, "PublicAddressMode", "2");
+                LUserSettingSetString(kLNetRoutingSection, "DomainName", step.c_str() + 7);
+                continue;
             } else if (step == "moved") {
                 g_address = "192.168.1.21";
                 continue;
@@ -433,6 +438,15 @@ TEST_F(LWebRoutingScenariosTest, SwitchSequencesOverGateways) {
          {""},
          "ルーターのUPnPの応答を解釈できませんでした。ルーターにログインし、パブリックポート18080か"
          "ら192.168.1.20ポート8080へTCP/IPポート転送を追加してください。"},
+        {"a domain with an empty label",
+         {{}},
+         "domain=請求書..jp on",
+         {"SDTNX+"},
+         {kOurs},
+         "ドメイン名はインターネットで使える形にできないため、証明書にも接続先にも含まれていません"
+         "。"
+         "ルーティングの詳細オプションで、「.」で区切られた各部分が空でなく63バイト以内になるよう直"
+         "してください。"},
         {"the reachability service configured but down",
          {{}},
          "echo-down on",
