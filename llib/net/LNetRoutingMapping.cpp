@@ -4,8 +4,10 @@
 #include "llib/gen/LLog.h"
 #include "llib/gen/LString.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/net/LIPOwnNetworks.h"
 #include "llib/net/LNetRouting.h"
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -137,15 +139,28 @@ OurMapping ReadOurMapping() {
     return ours;
 }
 
+// One of this computer's interface addresses (a router may fill in the client itself, from
+// the address the request came from).
+bool IsOwnAddress(const std::string& client) {
+    in_addr address = {};
+    if (inet_pton(AF_INET, client.c_str(), &address) != 1)
+        return false;
+    for (const LIPNetwork& network : LIPOwnNetworks())
+        if (network.address == ntohl(address.s_addr))
+            return true;
+    return false;
+}
+
 // The gateway's entry is the mapping this program made: for the internal port it asked for,
-// to the client it asked for or to this computer, or with its description (a router may
-// fill in the client itself).
+// to the client it asked for or to this computer, or with its description to an address of
+// this computer. Another installation on another computer gives the same description, and
+// its mapping is left alone.
 bool IsOurs(const LUPNPMappingEntry& entry, const OurMapping& ours) {
     if (ours.internalPort && entry.internalPort && entry.internalPort != ours.internalPort)
         return false;
-    return (!ours.client.empty() && entry.client == ours.client) ||
-           entry.client == ours.thisComputer ||
-           entry.description == LUPNPMappingDescription(kProtocol);
+    if ((!ours.client.empty() && entry.client == ours.client) || entry.client == ours.thisComputer)
+        return true;
+    return entry.description == LUPNPMappingDescription(kProtocol) && IsOwnAddress(entry.client);
 }
 
 std::vector<LUPNPGateway>::iterator Find(std::vector<LUPNPGateway>& gateways,

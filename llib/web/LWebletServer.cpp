@@ -9,11 +9,11 @@
 #include "llib/gen/LLog.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LIPAddress.h"
+#include "llib/net/LIPOwnNetworks.h"
 #include "llib/net/LNetRouting.h"
 #include "llib/net/LSSLSocket.h"
 #include "llib/net/LTCPListener.h"
 #include "llib/web/LNetIPRateLimit.h"
-#include "llib/web/LWebOwnNetworks.h"
 #include "llib/web/LWebTLS.h"
 #include "llib/web/LWebletComposingGate.h"
 #include "llib/web/LWebletLog.h"
@@ -277,7 +277,7 @@ public:
     std::vector<std::string> m_localHosts;
     std::vector<std::string> m_allowedHosts;
     // The networks the settings name in place of this computer's own; empty: its own.
-    std::vector<LWebNetwork> m_ownNetworks;
+    std::vector<LIPNetwork> m_ownNetworks;
     std::atomic<bool> m_bBindConflict{false};
     std::atomic<bool> m_bListening{false};
     LSignalObject m_listeningSignal;
@@ -372,13 +372,13 @@ LWebletServerListener<Listener>::LWebletServerListener(LWebletServer& server,
     for (const std::string& address : LWebLocalIPv4Addresses())
         AppendList(m_localHosts, address.c_str());
     AppendList(m_allowedHosts, settings.strAllowedHosts.c_str());
-    if (!LWebParseNetworks(settings.strOwnNetworks.c_str(), m_ownNetworks))
+    if (!LIPParseNetworks(settings.strOwnNetworks.c_str(), m_ownNetworks))
         m_ownNetworks.clear();
 }
 
 template <class Listener>
 bool LWebletServerListener<Listener>::IsPeerAnswered(uint32_t address) const {
-    return LWebIsOnNetworks(address, m_ownNetworks.empty() ? LWebOwnNetworks() : m_ownNetworks);
+    return LIPIsOnNetworks(address, m_ownNetworks.empty() ? LIPOwnNetworks() : m_ownNetworks);
 }
 
 template <class Listener>

@@ -59,7 +59,7 @@ struct LWebletServerSettings {
     // while a router's port mapping is recorded); a plain request is not answered.
     bool bTLS = false;
     // Without TLS only peers on these networks are answered ("a.b.c.d/n" entries); empty:
-    // this computer's own (LWebOwnNetworks.h). Tests name others.
+    // this computer's own (LIPOwnNetworks.h). Tests name others.
     LStringLongTemplate<char> strOwnNetworks;
     char szCertificateFile[kLFixedBufferSize] = {};
     char szKeyFile[kLFixedBufferSize] = {};

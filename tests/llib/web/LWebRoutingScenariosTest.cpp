@@ -284,7 +284,7 @@ TEST_F(LWebRoutingScenariosTest, SwitchSequencesOverGateways) {
          {"18080 192.168.1.21\n"},
          kMappedNotChecked},
         {"a router that fills in the client itself",
-         {{"--fill-client", "192.168.1.77"}},
+         {{"--fill-client"}},
          "on off",
          {"SDTNX+?-"},
          {""},

@@ -50,6 +50,9 @@ FAULTS = {
 }
 
 
+HELD_DESCRIPTION = "Tallion 請求書作成ソフト TCP Redirection"
+
+
 def envelope(action, service, inner):
     return ('<?xml version="1.0"?><s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/">'
             '<s:Body><u:%sResponse xmlns:u="urn:schemas-upnp-org:service:%s:1">%s'
@@ -99,9 +102,9 @@ def gateway_parser():
                         help="GetSpecificPortMappingEntry is not an action the gateway knows")
     parser.add_argument("--get-missing", action="store_true",
                         help="GetSpecificPortMappingEntry answers 714 even for a port it forwards")
-    parser.add_argument("--fill-client",
-                        help="the gateway puts this address as the internal client of every "
-                        "mapping, whatever was asked")
+    parser.add_argument("--fill-client", action="store_true",
+                        help="the gateway puts the address the request came from as the "
+                        "internal client of every mapping, whatever was asked")
     parser.add_argument("--search-late", type=float, default=0,
                         help="seconds after a search before the gateway answers it")
     parser.add_argument("--search-ignore", type=int, default=0,
@@ -131,6 +134,8 @@ class Gateway:
         for held in args.held:
             port, client = held.split("=")
             self.mappings[int(port)] = client
+            # As another installation of the program on that computer would have made it.
+            self.details[int(port)] = (int(port), HELD_DESCRIPTION)
         self.deletes = 0
         self.searches = 0
         self.http_port = 0
@@ -249,7 +254,8 @@ class Gateway:
                             "<NewLeaseDuration>0</NewLeaseDuration>"
                             % (internal, client, description)))
                 elif action == "AddPortMapping":
-                    client = args.fill_client or argument(body, "NewInternalClient")
+                    client = (self.client_address[0] if args.fill_client
+                              else argument(body, "NewInternalClient"))
                     if args.no_answer:
                         self.close_connection = True
                     elif args.fault or gateway.mappings.get(port, client) != client:

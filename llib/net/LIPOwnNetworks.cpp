@@ -1,4 +1,4 @@
-#include "llib/web/LWebOwnNetworks.h"
+#include "llib/net/LIPOwnNetworks.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-std::vector<LWebNetwork> LWebOwnNetworks() {
-    std::vector<LWebNetwork> networks;
+std::vector<LIPNetwork> LIPOwnNetworks() {
+    std::vector<LIPNetwork> networks;
     ifaddrs* interfaces = nullptr;
     if (getifaddrs(&interfaces) != 0)
         return networks;
@@ -25,7 +25,7 @@ std::vector<LWebNetwork> LWebOwnNetworks() {
     return networks;
 }
 
-bool LWebParseNetworks(const char* text, std::vector<LWebNetwork>& out) {
+bool LIPParseNetworks(const char* text, std::vector<LIPNetwork>& out) {
     out.clear();
     const std::string all = text ? text : "";
     size_t start = 0;
@@ -49,8 +49,8 @@ bool LWebParseNetworks(const char* text, std::vector<LWebNetwork>& out) {
     return true;
 }
 
-bool LWebIsOnNetworks(uint32_t address, const std::vector<LWebNetwork>& networks) {
-    for (const LWebNetwork& network : networks)
+bool LIPIsOnNetworks(uint32_t address, const std::vector<LIPNetwork>& networks) {
+    for (const LIPNetwork& network : networks)
         if ((address & network.mask) == (network.address & network.mask))
             return true;
     return false;
