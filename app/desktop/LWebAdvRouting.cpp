@@ -2,6 +2,7 @@
 
 #include "app/desktop/ProcessDialogs.h"
 #include "app/layouts/DlgGendlgADVROUTING.h"
+#include "llib/gen/LIDNA.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/gen/LWebPage.h"
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -19,6 +21,9 @@ constexpr const char* kCaption = "Tallion 請求書作成ソフト";
 const char* const kPublicModes[] = {"静的IP（自動検出）", "静的IP（指定）", "ドメイン名を使用する",
                                     "不使用", nullptr};
 constexpr int kPublicModeCount = 4;
+constexpr const char* kBadDomainText =
+    "このドメイン名はインターネットで使える形にできません。「.」で区切られた各部分が空でなく、63バ"
+    "イト以内であることを確認してください。";
 
 int StoredMode(const char* key, int count) {
     const int mode = LUserSettingGet<int>(kLNetRoutingSection, key, 0);
@@ -176,6 +181,13 @@ bool LWebAdvRouting::CmOk() {
     }
     char typed[kLFixedBufferSize], stored[kLFixedBufferSize];
     GetText(kIdAdvRoutingPublicAddress, typed);
+    // A domain that browsers cannot ask for would be left out of the certificate and the
+    // server's names.
+    std::string ascii;
+    if (publicMode == 2 && typed[0] && !LIDNAToASCII(typed, ascii)) {
+        Ask(hWindow, kBadDomainText, kCaption, "OK", nullptr);
+        return false;
+    }
     PublicAddressOfMode(publicMode, stored);
     if (publicMode != 3 && strcmp(typed, stored) != 0) {
         LNetRoutingSetPublicAddress(publicMode, typed);

@@ -59,6 +59,12 @@ void LWebControl::RoutingDone() {
         return;
     auto settings = std::make_unique<LWebletServerSettings>();
     settings->ReadUserSettings();
+    // Kept on TLS while the router might forward to it: once the mapping is gone, the
+    // server goes back to plain HTTP as set.
+    if (!settings->bTLS) {
+        RestartSoon();
+        return;
+    }
     const std::string names = settings->strAllowedHosts.c_str();
     if (!LWebTLSIsOwnCertificate(settings->szCertificateFile) ||
         LWebTLSNamesNotCovered(settings->szCertificateFile, names.c_str()).empty())
@@ -71,6 +77,10 @@ void LWebControl::RoutingDone() {
             return;
         m_remadeFor = names;
     }
+    RestartSoon();
+}
+
+void LWebControl::RestartSoon() {
     // The engine's thread restarts the server, never the routing run's.
     LMainLoopPost([this] {
         if (m_serverState.load() == LWebRoutingServer::ListeningHTTPS)

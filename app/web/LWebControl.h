@@ -37,9 +37,12 @@ protected:
     void Listening() override;
 
 private:
-    // After a routing run: the program's own certificate is made again (with a restart of
-    // the server) when it does not name the public address the run stored.
+    // After a routing run: the server goes back to plain HTTP once no mapping is left, and
+    // the program's own certificate is made again (with a restart of the server) when it
+    // does not name the public address the run stored.
     void RoutingDone();
+    // Restarts the listening HTTPS server with the settings as they are now.
+    void RestartSoon();
 
     char m_szWebFolder[kLFixedBufferSize] = {};
     std::atomic<LEngineNotifyHandler*> m_pNotifyHandler{nullptr};

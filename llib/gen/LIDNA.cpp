@@ -1,7 +1,9 @@
 #include "llib/gen/LIDNA.h"
 
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LIDNAMappingData.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -89,6 +91,37 @@ char32_t Narrow(char32_t c) {
     return c;
 }
 
+// Halfwidth katakana and marks as their fullwidth forms.
+char32_t Widen(char32_t c) {
+    const LIDNAMapping* end = kLIDNAHalfwidth + kLIDNAHalfwidthCount;
+    const LIDNAMapping* found = std::lower_bound(
+        kLIDNAHalfwidth, end, c, [](const LIDNAMapping& m, char32_t key) { return m.from < key; });
+    return found != end && found->from == c ? found->to : c;
+}
+
+// A code point followed by a combining mark, as their composed code point (a kana and its
+// voiced mark as an input method or halfwidth katakana give them), in place.
+void Compose(char32_t* points) {
+    char32_t* out = points;
+    for (const char32_t* in = points; *in; ++in) {
+        if (out > points) {
+            const LIDNAComposition key = {out[-1], *in, 0};
+            const LIDNAComposition* end = kLIDNACompositions + kLIDNACompositionCount;
+            const LIDNAComposition* found = std::lower_bound(
+                kLIDNACompositions, end, key,
+                [](const LIDNAComposition& a, const LIDNAComposition& b) {
+                    return a.first != b.first ? a.first < b.first : a.second < b.second;
+                });
+            if (found != end && found->first == key.first && found->second == key.second) {
+                out[-1] = found->composed;
+                continue;
+            }
+        }
+        *out++ = *in;
+    }
+    *out = 0;
+}
+
 } // namespace
 
 bool LIDNAToASCII(const char* name, std::string& out) {
@@ -98,8 +131,10 @@ bool LIDNAToASCII(const char* name, std::string& out) {
     if (strlen(name) >= kLFixedBufferSize ||
         LCopyUTF32FromUTF8Native(points, name, kLFixedBufferSize) != kLCharsetDone)
         return false;
+    // As browsers map names (UTS #46): compatibility forms, then composed.
     for (char32_t* c = points; *c; ++c)
-        *c = Narrow(*c);
+        *c = Narrow(Widen(*c));
+    Compose(points);
     char text[kLFixedBufferSize * 4];
     LCopyUTF8FromUTF32Native(text, points, sizeof text);
     if (strlen(text) >= kLFixedBufferSize)

@@ -7,6 +7,8 @@
 
 // The name with each label in ASCII and lower case and without a final dot. Fullwidth
 // letters, digits and marks and the ideographic full stops count as their ASCII forms, as
-// Japanese input methods type them. False (out empty) when the text is not UTF-8 or a label
-// is empty or longer than 63 bytes, or the name longer than 253.
+// Japanese input methods type them; halfwidth katakana count as fullwidth and a letter
+// followed by a combining mark as the composed letter, as browsers map them. False (out
+// empty) when the text is not UTF-8 or a label is empty or longer than 63 bytes, or the
+// name longer than 253.
 bool LIDNAToASCII(const char* name, std::string& out);

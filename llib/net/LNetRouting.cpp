@@ -46,6 +46,14 @@ constexpr const char* kLeaseText =
     "い。";
 constexpr const char* kNoPublicAddressText =
     "ルーターにパブリックIPアドレスがありません（外部アドレス：%s）。%s";
+constexpr const char* kUnreadableText =
+    "ルーターのUPnPの応答を解釈できませんでした。ルーターにログインし、パブリックポート%dから%s"
+    "ポート%dへTCP/IPポート転送を追加してください。";
+constexpr const char* kAddRefusedText =
+    "ルーターがポート転送の追加を拒否しました（%s）。ルーターにログインし、パブリックポート%dから"
+    "%sポート%dへTCP/IPポート転送を追加してください。";
+// The fault of a router whose UPnP control is switched off or locked.
+constexpr int kFaultNotAuthorized = 606;
 constexpr const char* kNotConnectedCause = "ルーターのインターネット接続を確認してください。";
 constexpr const char* kSharedAddressCause =
     "プロバイダーの共有アドレスで、インターネットからは接続できません。";
@@ -124,18 +132,36 @@ std::string ShownExternal(const char* text) {
     return !strchr(text, ':') && GetIPFromDottedText(text, address, port) ? text : "不明";
 }
 
+// The mapping that failed: the ports and this computer's address.
+struct MapTarget {
+    int publicPort;
+    const char* client;
+    int servicePort;
+};
+
 // What the gateways said, when it names the cause better than the general texts: the port
-// held by another device, the lease refused, or no public address on the router. text:
-// kAnswerBytes.
-bool MapFailureText(const LUPNPMapReport& report, int publicPort, char* text,
+// held by another device, the lease or another argument refused, an answer that could not be
+// read, or no public address on the router. text: kAnswerBytes.
+bool MapFailureText(const LUPNPMapReport& report, const MapTarget& target, char* text,
                     const char*& helpNumber) {
     helpNumber = kHelpManual;
     if (report.faultCode == kFaultConflict) {
-        snprintf(text, kAnswerBytes, kConflictText, publicPort, report.szFault);
+        snprintf(text, kAnswerBytes, kConflictText, target.publicPort, report.szFault);
         return true;
     }
     if (report.faultCode == kFaultPermanentLeasesOnly || strcasestr(report.szFault, "lease")) {
         snprintf(text, kAnswerBytes, kLeaseText, report.szFault);
+        return true;
+    }
+    // A fault that is not the router's UPnP switched off names its own cause.
+    if (report.faultCode > 0 && report.faultCode != kFaultNotAuthorized) {
+        snprintf(text, kAnswerBytes, kAddRefusedText, report.szFault, target.publicPort,
+                 target.client, target.servicePort);
+        return true;
+    }
+    if (report.faultCode < 0 && report.unreadable && !report.unusableExternal) {
+        snprintf(text, kAnswerBytes, kUnreadableText, target.publicPort, target.client,
+                 target.servicePort);
         return true;
     }
     if (report.faultCode >= 0 || !report.unusableExternal)
@@ -155,12 +181,12 @@ bool MapFailureText(const LUPNPMapReport& report, int publicPort, char* text,
     return true;
 }
 
-// UPnP for the service port on this computer.
-LProcessResult MapPort(LProcessInterface& process, int servicePort, int publicPort, char* external,
-                       bool& refused, LUPNPMapReport& report, const LUPNPMayMap& mayMap) {
+// UPnP for the service port on this computer (client: 260 bytes).
+LProcessResult MapPort(LProcessInterface& process, int servicePort, int publicPort, char* client,
+                       char* external, bool& refused, LUPNPMapReport& report,
+                       const LUPNPMayMap& mayMap) {
     uint8_t address[4];
     g_localAddresses.privateAddress(address);
-    char client[kLFixedBufferSize];
     FormatAddress(address, client);
     return LNetRoutingMapPort(process, client, servicePort, publicPort, external, refused, report,
                               mayMap);
@@ -284,16 +310,17 @@ LProcessResult LNetRoutingRun(LProcessInterface& process, int servicePort, int p
     if (useUPnP[0] && strcmp(useUPnP, "0") != 0) {
         // The router's mapping and external address.
         process.SetStatus(kCheckingUPnP, 1);
-        char external[kLFixedBufferSize];
+        char client[kLFixedBufferSize], external[kLFixedBufferSize];
         bool refused = false;
         LUPNPMapReport report;
         LProcessResult result =
-            MapPort(process, servicePort, publicPort, external, refused, report, mayMap);
+            MapPort(process, servicePort, publicPort, client, external, refused, report, mayMap);
         if (result == kLProcessStopped)
             return result;
         char text[kAnswerBytes];
         const char* helpNumber = kHelpUPnPChanged;
-        if (result != kLProcessDone && MapFailureText(report, publicPort, text, helpNumber)) {
+        if (result != kLProcessDone &&
+            MapFailureText(report, {publicPort, client, servicePort}, text, helpNumber)) {
             SetError(text, helpNumber);
         } else if (result != kLProcessDone) {
             SetError(refused ? "uPnpがルーター上で使用不可能になっています。"
@@ -367,11 +394,11 @@ LProcessResult LNetRoutingAutoConfigure(LProcessInterface& process, int serviceP
         // Behind a router: UPnP, else manual forwarding.
         process.SetProgress(0.4);
         process.SetStatus(kCheckingUPnP, 1);
-        char external[kLFixedBufferSize];
+        char client[kLFixedBufferSize], external[kLFixedBufferSize];
         bool refused = false;
         LUPNPMapReport report;
         LProcessResult result =
-            MapPort(process, servicePort, publicPort, external, refused, report, mayMap);
+            MapPort(process, servicePort, publicPort, client, external, refused, report, mayMap);
         process.SetProgress(0.6);
         if (result == kLProcessStopped)
             return result;
@@ -415,7 +442,7 @@ LProcessResult LNetRoutingAutoConfigure(LProcessInterface& process, int serviceP
             Set("UpdateuPNP", "0");
         }
         const char* helpNumber = kHelpManual;
-        if (!MapFailureText(report, publicPort, text, helpNumber))
+        if (!MapFailureText(report, {publicPort, privateText, servicePort}, text, helpNumber))
             snprintf(text, sizeof text,
                      refused
                          ? "uPNPルーターが無効です。ルーターにログインし、パブリックポート%dから%s"

@@ -52,6 +52,13 @@ LProcessResult LNetRoutingUnmapPort(LProcessInterface& process);
 // The gateway's answer to the last delete that failed (out: 260 bytes); false when no
 // mapping is recorded or none failed since it was asked for.
 bool LNetRoutingGetUnmapAnswer(char* out);
+// Whether each recorded gateway still holds the recorded mapping (a router that restarted
+// may have lost it): 2 when one says it has none, or another's; one that does not answer
+// counts as holding it.
+LProcessResult LNetRoutingCheckMapping(LProcessInterface& process);
+// The port of an older version's recorded mapping that a gateway could not say was this
+// computer's (it lacks the look-up), so that it was left at the router; 0 when none.
+int LNetRoutingGetUncheckedPort();
 
 // Where the routing test learns the machine's own addresses (GetLocalHostPrivateIP and
 // GetLocalHostIP by default); tests put stand-ins for this machine's interfaces.

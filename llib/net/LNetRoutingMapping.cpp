@@ -4,14 +4,17 @@
 #include "llib/gen/LLog.h"
 #include "llib/gen/LString.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/net/LIPOwnNetworks.h"
 #include "llib/net/LNetRouting.h"
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,8 +25,13 @@ constexpr const char* kMappedPortKey = "MappedPort";
 // The gateways the mapping was asked of: "device host service path" (each percent-encoded)
 // joined by ";".
 constexpr const char* kMappedAtKey = "MappedAt";
+// The internal client and port the mapping was asked for: "client:port".
+constexpr const char* kMappedClientKey = "MappedClient";
 // The gateway's answer to the last delete that failed.
 constexpr const char* kUnmapAnswerKey = "UnmapAnswer";
+// The port of an older version's mapping that a gateway could not say was ours, so that it
+// was left alone.
+constexpr const char* kUncheckedKey = "UnmapUnchecked";
 constexpr const char* kProtocol = "TCP";
 constexpr const char* kUnanswered = "応答がありませんでした";
 constexpr const char* kUnreachable = "ルーターに接続できませんでした";
@@ -78,8 +86,10 @@ std::vector<LUPNPGateway> ReadRecord() {
     return gateways;
 }
 
-// The record in one write: the port, the gateways and the answer of a failed delete.
-void WriteRecord(int port, const std::vector<LUPNPGateway>& gateways, const char* answer) {
+// The record in one write: the port, the gateways and the answer of a failed delete, and
+// when given the client asked for.
+void WriteRecord(int port, const std::vector<LUPNPGateway>& gateways, const char* answer,
+                 const std::string* client = nullptr) {
     std::string at;
     for (const LUPNPGateway& gateway : gateways) {
         if (!at.empty())
@@ -91,15 +101,66 @@ void WriteRecord(int port, const std::vector<LUPNPGateway>& gateways, const char
             LURIEncodeAppend(at, field);
         }
     }
-    LUserSettingSetStrings(
-        kLNetRoutingSection,
-        {{kMappedPortKey, std::to_string(port)}, {kMappedAtKey, at}, {kUnmapAnswerKey, answer}});
+    std::vector<std::pair<std::string, std::string>> values = {
+        {kMappedPortKey, std::to_string(port)}, {kMappedAtKey, at}, {kUnmapAnswerKey, answer}};
+    if (client)
+        values.push_back({kMappedClientKey, *client});
+    LUserSettingSetStrings(kLNetRoutingSection, values);
 }
 
 void ForgetRecord() {
     // The port first: gateways without it are never read.
-    for (const char* key : {kMappedPortKey, kMappedAtKey, kUnmapAnswerKey})
+    for (const char* key : {kMappedPortKey, kMappedAtKey, kUnmapAnswerKey, kMappedClientKey})
         LUserSettingDeleteItem(kLNetRoutingSection, key);
+}
+
+std::string ClientText(const char* client, int internalPort) {
+    return std::string(client) + ":" + std::to_string(internalPort);
+}
+
+// What this program asked the gateways for: the client and internal port it recorded (an
+// older version recorded none), and this computer's address now.
+struct OurMapping {
+    std::string client;
+    int internalPort = 0;
+    std::string thisComputer;
+};
+
+OurMapping ReadOurMapping() {
+    OurMapping ours;
+    char text[kLFixedBufferSize];
+    LUserSettingGetString(kLNetRoutingSection, kMappedClientKey, "", text);
+    if (const char* colon = strrchr(text, ':')) {
+        ours.client.assign(text, static_cast<size_t>(colon - text));
+        ours.internalPort = atoi(colon + 1);
+    }
+    LNetRoutingGetPrivateAddress(0, text);
+    ours.thisComputer = text;
+    return ours;
+}
+
+// One of this computer's interface addresses (a router may fill in the client itself, from
+// the address the request came from).
+bool IsOwnAddress(const std::string& client) {
+    in_addr address = {};
+    if (inet_pton(AF_INET, client.c_str(), &address) != 1)
+        return false;
+    for (const LIPNetwork& network : LIPOwnNetworks())
+        if (network.address == ntohl(address.s_addr))
+            return true;
+    return false;
+}
+
+// The gateway's entry is the mapping this program made: for the internal port it asked for,
+// to the client it asked for or to this computer, or with its description to an address of
+// this computer. Another installation on another computer gives the same description, and
+// its mapping is left alone.
+bool IsOurs(const LUPNPMappingEntry& entry, const OurMapping& ours) {
+    if (ours.internalPort && entry.internalPort && entry.internalPort != ours.internalPort)
+        return false;
+    if ((!ours.client.empty() && entry.client == ours.client) || entry.client == ours.thisComputer)
+        return true;
+    return entry.description == LUPNPMappingDescription(kProtocol) && IsOwnAddress(entry.client);
 }
 
 std::vector<LUPNPGateway>::iterator Find(std::vector<LUPNPGateway>& gateways,
@@ -109,8 +170,9 @@ std::vector<LUPNPGateway>::iterator Find(std::vector<LUPNPGateway>& gateways,
 }
 
 // What removing our mapping at one gateway's service came to: gone (deleted, or none there),
-// another device's, still there (refused or unanswered), no connection, or stopped.
-enum class Removal { Removed, NotOurs, Kept, Unreachable, Stopped };
+// another device's, still there (refused or unanswered), no connection, no telling whose it
+// is, or stopped.
+enum class Removal { Removed, NotOurs, Kept, Unreachable, Unchecked, Stopped };
 
 // A failed answer as a removal, with the gateway's words in said.
 Removal NotRemoved(LUPNPAnswer answer, const char* refusal, char* said) {
@@ -124,19 +186,22 @@ Removal NotRemoved(LUPNPAnswer answer, const char* refusal, char* said) {
     return Removal::Kept;
 }
 
-// Deletes the port's mapping at the service when its internal client is this computer.
-// A gateway that cannot tell whose it is gets the delete only when it is where the mapping
-// was made (recorded).
+// Deletes the port's mapping at the service when it is ours. Where the mapping was made
+// (recorded), a gateway that cannot tell whose it is, or says it has none (some answer so
+// while they forward), gets the delete, and only its answer settles it.
 Removal RemoveOurs(LProcessInterface& process, const LUPNPNATControlLink& link, int port,
-                   const char* thisComputer, bool recorded, char* said) {
-    char client[kLFixedBufferSize], refusal[kLFixedBufferSize];
-    LUPNPAnswer answer =
-        ProcessUPNPGetMappingClient(process, link, port, kProtocol, client, refusal);
-    if (answer == LUPNPAnswer::NoSuchEntry)
+                   const OurMapping& ours, bool recorded, char* said) {
+    LUPNPMappingEntry entry;
+    char refusal[kLFixedBufferSize];
+    LUPNPAnswer answer = ProcessUPNPGetMappingEntry(process, link, port, kProtocol, entry, refusal);
+    if (answer == LUPNPAnswer::NoSuchEntry && !recorded)
         return Removal::Removed;
-    if (answer == LUPNPAnswer::Done && strcmp(client, thisComputer) != 0)
+    if (answer == LUPNPAnswer::Done && !IsOurs(entry, ours))
         return Removal::NotOurs;
-    if (answer != LUPNPAnswer::Done && !(recorded && answer == LUPNPAnswer::Refused))
+    if (answer == LUPNPAnswer::Refused && !recorded)
+        return Removal::Unchecked;
+    if (answer != LUPNPAnswer::Done && answer != LUPNPAnswer::NoSuchEntry &&
+        answer != LUPNPAnswer::Refused)
         return NotRemoved(answer, refusal, said);
     answer = ProcessUPNPDeletePortMapping(process, link, port, kProtocol, refusal);
     if (answer == LUPNPAnswer::Done || answer == LUPNPAnswer::NoSuchEntry)
@@ -148,12 +213,12 @@ Removal RemoveOurs(LProcessInterface& process, const LUPNPNATControlLink& link, 
 // for by its device (a restarted gateway may answer at another port). The gateways left
 // stay in gateways.
 LProcessResult RemoveAtRecorded(LProcessInterface& process, LIPSocketUDPRef socket, int port,
-                                const char* thisComputer, std::vector<LUPNPGateway>& gateways,
+                                const OurMapping& ours, std::vector<LUPNPGateway>& gateways,
                                 char* said) {
     std::vector<LUPNPFoundGateway> found;
     bool searched = false;
     for (auto at = gateways.begin(); at != gateways.end();) {
-        Removal removal = RemoveOurs(process, at->link, port, thisComputer, true, said);
+        Removal removal = RemoveOurs(process, at->link, port, ours, true, said);
         if (removal == Removal::Unreachable) {
             if (!searched && ProcessUPNPFindGateways(process, socket, found) == kLProcessStopped)
                 return kLProcessStopped;
@@ -164,7 +229,7 @@ LProcessResult RemoveAtRecorded(LProcessInterface& process, LIPSocketUDPRef sock
             if (same != found.end() && LUPNPGatewayService(*same, at->link.szService, moved) &&
                 strcmp(moved.link.szHost, at->link.szHost) != 0) {
                 at->link = moved.link;
-                removal = RemoveOurs(process, at->link, port, thisComputer, true, said);
+                removal = RemoveOurs(process, at->link, port, ours, true, said);
             } else if (same == found.end()) {
                 snprintf(said, kLFixedBufferSize, "%s", kNoGateway);
             }
@@ -180,9 +245,10 @@ LProcessResult RemoveAtRecorded(LProcessInterface& process, LIPSocketUDPRef sock
 }
 
 // A mapping whose gateway is not recorded: looked for at every gateway, in each service,
-// and deleted only where it is this computer's.
+// and deleted only where it is this computer's. A gateway that cannot tell whose its
+// mapping is gets no delete; unchecked tells.
 LProcessResult RemoveWhereOurs(LProcessInterface& process, LIPSocketUDPRef socket, int port,
-                               const char* thisComputer, char* said) {
+                               const OurMapping& ours, char* said, bool& unchecked) {
     std::vector<LUPNPFoundGateway> found;
     const LProcessResult result = ProcessUPNPFindGateways(process, socket, found);
     if (result != kLProcessDone) {
@@ -195,10 +261,11 @@ LProcessResult RemoveWhereOurs(LProcessInterface& process, LIPSocketUDPRef socke
             LUPNPGateway gateway;
             if (!LUPNPGatewayService(one, service, gateway))
                 continue;
-            const Removal removal =
-                RemoveOurs(process, gateway.link, port, thisComputer, false, said);
+            const Removal removal = RemoveOurs(process, gateway.link, port, ours, false, said);
             if (removal == Removal::Stopped)
                 return kLProcessStopped;
+            if (removal == Removal::Unchecked)
+                unchecked = true;
             if (removal == Removal::Kept || removal == Removal::Unreachable)
                 settled = false;
             // A service that holds the port, ours or not, is the gateway's answer.
@@ -221,25 +288,52 @@ bool LNetRoutingGetUnmapAnswer(char* out) {
     return LNetRoutingGetMappedPort() != 0 && out[0];
 }
 
+LProcessResult LNetRoutingCheckMapping(LProcessInterface& process) {
+    const int port = LNetRoutingGetMappedPort();
+    if (port == 0)
+        return kLProcessFailed;
+    const OurMapping ours = ReadOurMapping();
+    for (const LUPNPGateway& gateway : ReadRecord()) {
+        LUPNPMappingEntry entry;
+        char refusal[kLFixedBufferSize];
+        const LUPNPAnswer answer =
+            ProcessUPNPGetMappingEntry(process, gateway.link, port, kProtocol, entry, refusal);
+        if (answer == LUPNPAnswer::Stopped)
+            return kLProcessStopped;
+        if (answer == LUPNPAnswer::NoSuchEntry ||
+            (answer == LUPNPAnswer::Done && !IsOurs(entry, ours)))
+            return kLProcessFailed;
+    }
+    return kLProcessDone;
+}
+
+int LNetRoutingGetUncheckedPort() {
+    const long port = LUserSettingGet<long>(kLNetRoutingSection, kUncheckedKey, 0);
+    return port > 0 && port <= 0xFFFF ? static_cast<int>(port) : 0;
+}
+
 LProcessResult LNetRoutingUnmapPort(LProcessInterface& process) {
     const int port = LNetRoutingGetMappedPort();
     if (port == 0) {
         ForgetRecord();
         return kLProcessDone;
     }
-    char thisComputer[kLFixedBufferSize];
-    LNetRoutingGetPrivateAddress(0, thisComputer);
+    const OurMapping ours = ReadOurMapping();
     std::vector<LUPNPGateway> gateways = ReadRecord();
     const bool recorded = !gateways.empty();
     char said[kLFixedBufferSize] = {};
+    bool unchecked = false;
     const LProcessResult result = WithUDPSocket([&](LIPSocketUDPRef udp) {
-        return recorded ? RemoveAtRecorded(process, udp, port, thisComputer, gateways, said)
-                        : RemoveWhereOurs(process, udp, port, thisComputer, said);
+        return recorded ? RemoveAtRecorded(process, udp, port, ours, gateways, said)
+                        : RemoveWhereOurs(process, udp, port, ours, said, unchecked);
     });
     if (result == kLProcessStopped)
         return result;
     if (result == kLProcessDone) {
         ForgetRecord();
+        // Asking again would not tell more: the owner is told to look at the router.
+        if (unchecked)
+            LUserSettingSetString(kLNetRoutingSection, kUncheckedKey, std::to_string(port).c_str());
         return result;
     }
     if (!said[0])
@@ -254,9 +348,15 @@ LProcessResult LNetRoutingMapPort(LProcessInterface& process, const char* client
                                   LUPNPMapReport& report, const LUPNPMayMap& mayMap) {
     refused = false;
     external[0] = 0;
-    // A mapping of another port goes first: a record holds one port.
+    // A mapping of another port, or to another client (this computer's address changed),
+    // goes first: a record holds one.
     const int recordedPort = LNetRoutingGetMappedPort();
-    if (recordedPort != 0 && recordedPort != publicPort &&
+    const std::string asked = ClientText(client, servicePort);
+    const OurMapping recordedFor = ReadOurMapping();
+    const bool otherClient =
+        !recordedFor.client.empty() &&
+        ClientText(recordedFor.client.c_str(), recordedFor.internalPort) != asked;
+    if (recordedPort != 0 && (recordedPort != publicPort || otherClient) &&
         LNetRoutingUnmapPort(process) != kLProcessDone)
         return process.IsToStop() ? kLProcessStopped : kLProcessFailed;
     std::vector<LUPNPGateway> gateways = ReadRecord();
@@ -298,7 +398,8 @@ LProcessResult LNetRoutingMapPort(LProcessInterface& process, const char* client
             known->link = gateway.link;
         else
             gateways.push_back(gateway);
-        WriteRecord(publicPort, gateways, "");
+        WriteRecord(publicPort, gateways, "", &asked);
+        LUserSettingDeleteItem(kLNetRoutingSection, kUncheckedKey);
         unanswered.push_back(gateway.device);
         return true;
     };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,7 @@ constexpr const char* kSearch =
     "2\r\nST: urn:schemas-upnp-org:device:InternetGatewayDevice:1\r\n\r\n";
 
 constexpr int kMaxReplies = 64;
+constexpr const char* kUnreadable = "解釈できない応答";
 constexpr size_t kMaxGateways = 16;
 
 LUPNPSearchTiming g_timing;
@@ -135,7 +137,7 @@ void RefusalText(const char* answer, char* refusal) {
     if (lhttp::ParseStatusLine(statusLine, status))
         snprintf(refusal, kLFixedBufferSize, "HTTP %d", status);
     else
-        snprintf(refusal, kLFixedBufferSize, "%s", "解釈できない応答");
+        snprintf(refusal, kLFixedBufferSize, "%s", kUnreadable);
 }
 
 // An action on a mapping: its outcome, and the refusal's words.
@@ -210,12 +212,22 @@ LProcessResult ProcessUPNPFindGateways(LProcessInterface& process, LIPSocketUDPR
     gateways.clear();
     const sockaddr_in target = SearchTarget();
     SendSearch(socket, target);
+    auto sentAt = std::chrono::steady_clock::now();
     int resends = 0;
     char reply[kReplyBytes];
     std::vector<std::string> locations, replies;
     // Bounded, so that a flood of replies cannot hold the search.
     for (int packets = 0; packets < kMaxReplies && locations.size() < kMaxGateways;) {
-        LProcessResult result = ProcessWaitForPacket(process, socket, g_timing.waitMs);
+        // Until the next search while none answered; once one did, until the gateways'
+        // time to answer the last search is over.
+        const unsigned windowMs =
+            replies.empty() ? g_timing.waitMs : std::max(g_timing.waitMs, g_timing.listenMs);
+        const long long waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - sentAt)
+                                     .count();
+        const unsigned leftMs = waited >= windowMs ? 0 : unsigned(windowMs - waited);
+        LProcessResult result =
+            leftMs ? ProcessWaitForPacket(process, socket, leftMs) : kLProcessFailed;
         if (result == kLProcessStopped)
             return result;
         if (result != kLProcessDone) {
@@ -224,6 +236,7 @@ LProcessResult ProcessUPNPFindGateways(LProcessInterface& process, LIPSocketUDPR
             if (resends++ == g_timing.resends)
                 return kLProcessFailed;
             SendSearch(socket, target);
+            sentAt = std::chrono::steady_clock::now();
             continue;
         }
         ++packets;
@@ -369,23 +382,25 @@ LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char*
         return result;
     // A gateway without a public address of its own (its WAN down, or behind another NAT)
     // would forward from nowhere: nothing is mapped.
-    if (!ElementText(answer, "<NewExternalIPAddress", text) ||
-        !LUPNPIsPublicAddress(text.c_str())) {
+    if (!ElementText(answer, "<NewExternalIPAddress", text)) {
+        if (options.report)
+            options.report->unreadable = true;
+        return kLProcessFailed;
+    }
+    if (!LUPNPIsPublicAddress(text.c_str())) {
         ReportUnusableExternal(options.report, text);
         return kLProcessFailed;
     }
     snprintf(externalAddress, kLFixedBufferSize, "%s", text.c_str());
     // The mapping.
-    char mappingDescription[kLFixedBufferSize];
-    snprintf(mappingDescription, sizeof mappingDescription,
-             "Tallion 請求書作成ソフト %s Redirection", protocol);
+    const std::string mappingDescription = LUPNPMappingDescription(protocol);
     char arguments[kArgumentBytes];
     snprintf(arguments, sizeof arguments,
              "<NewRemoteHost></NewRemoteHost><NewExternalPort>%d</NewExternalPort><NewProtocol>%s"
              "</NewProtocol><NewInternalPort>%d</NewInternalPort><NewInternalClient>%s"
              "</NewInternalClient><NewEnabled>1</NewEnabled><NewPortMappingDescription>%s"
              "</NewPortMappingDescription><NewLeaseDuration>0</NewLeaseDuration>",
-             externalPort, protocol, internalPort, internalClient, mappingDescription);
+             externalPort, protocol, internalPort, internalClient, mappingDescription.c_str());
     const LUPNPMayMap& mayMap = options.mayMap;
     if (mayMap && !mayMap(LUPNPMapStep::Asking, gateway))
         return kLProcessFailed;
@@ -413,28 +428,36 @@ LProcessResult ProcessUPNPMapPort(LProcessInterface& process, LIPSocketUDPRef so
     externalAddress[0] = 0;
     mappingRefused = false;
     const char* protocol = udp ? "UDP" : "TCP";
-    std::vector<LUPNPFoundGateway> gateways;
-    LProcessResult result = ProcessUPNPFindGateways(process, socket, gateways);
-    if (result != kLProcessDone)
-        return result;
-    // The preferred ones first, then in the order of their answers.
-    std::stable_sort(gateways.begin(), gateways.end(),
-                     [&](const LUPNPFoundGateway& a, const LUPNPFoundGateway& b) {
-                         const auto rank = [&](const LUPNPFoundGateway& g) {
-                             return std::find(options.preferred.begin(), options.preferred.end(),
-                                              g.device) -
-                                    options.preferred.begin();
-                         };
-                         return rank(a) < rank(b);
-                     });
-    for (const LUPNPFoundGateway& gateway : gateways) {
-        // The IP service, else the PPP service.
-        for (const char* service : kLUPNPServices) {
-            result = ProcessUPNPMapPortService(
-                process, gateway.host.c_str(), gateway.description.c_str(), service, internalClient,
-                internalPort, externalAddress, externalPort, mappingRefused, protocol, options);
-            if (result != kLProcessFailed)
-                return result;
+    std::vector<std::string> tried;
+    // A second search when every gateway heard failed: a late one may serve.
+    for (int search = 0; search < 2; ++search) {
+        std::vector<LUPNPFoundGateway> gateways;
+        LProcessResult result = ProcessUPNPFindGateways(process, socket, gateways);
+        if (result == kLProcessStopped || (result != kLProcessDone && search == 0))
+            return result;
+        // The preferred ones first, then in the order of their answers.
+        std::stable_sort(gateways.begin(), gateways.end(),
+                         [&](const LUPNPFoundGateway& a, const LUPNPFoundGateway& b) {
+                             const auto rank = [&](const LUPNPFoundGateway& g) {
+                                 return std::find(options.preferred.begin(),
+                                                  options.preferred.end(), g.device) -
+                                        options.preferred.begin();
+                             };
+                             return rank(a) < rank(b);
+                         });
+        for (const LUPNPFoundGateway& gateway : gateways) {
+            if (std::find(tried.begin(), tried.end(), gateway.device) != tried.end())
+                continue;
+            tried.push_back(gateway.device);
+            // The IP service, else the PPP service.
+            for (const char* service : kLUPNPServices) {
+                result = ProcessUPNPMapPortService(process, gateway.host.c_str(),
+                                                   gateway.description.c_str(), service,
+                                                   internalClient, internalPort, externalAddress,
+                                                   externalPort, mappingRefused, protocol, options);
+                if (result != kLProcessFailed)
+                    return result;
+            }
         }
     }
     return kLProcessFailed;
@@ -448,20 +471,26 @@ LUPNPAnswer ProcessUPNPDeletePortMapping(LProcessInterface& process,
                          sizeof answer, refusal);
 }
 
-LUPNPAnswer ProcessUPNPGetMappingClient(LProcessInterface& process, const LUPNPNATControlLink& link,
-                                        int externalPort, const char* protocol, char* client,
-                                        char* refusal) {
-    client[0] = 0;
+LUPNPAnswer ProcessUPNPGetMappingEntry(LProcessInterface& process, const LUPNPNATControlLink& link,
+                                       int externalPort, const char* protocol,
+                                       LUPNPMappingEntry& entry, char* refusal) {
+    entry = {};
     char answer[kReplyBytes];
     LUPNPAnswer outcome = MappingAction(process, link, "GetSpecificPortMappingEntry", externalPort,
                                         protocol, answer, sizeof answer, refusal);
-    std::string text;
+    std::string port;
     if (outcome == LUPNPAnswer::Done) {
-        if (!ElementText(answer, "<NewInternalClient", text)) {
-            snprintf(refusal, kLFixedBufferSize, "%s", "解釈できない応答");
+        if (!ElementText(answer, "<NewInternalClient", entry.client)) {
+            snprintf(refusal, kLFixedBufferSize, "%s", kUnreadable);
             return LUPNPAnswer::Refused;
         }
-        snprintf(client, kLFixedBufferSize, "%s", text.c_str());
+        if (ElementText(answer, "<NewInternalPort", port))
+            entry.internalPort = atoi(port.c_str());
+        ElementText(answer, "<NewPortMappingDescription", entry.description);
     }
     return outcome;
+}
+
+std::string LUPNPMappingDescription(const char* protocol) {
+    return std::string("Tallion 請求書作成ソフト ") + protocol + " Redirection";
 }

@@ -20,13 +20,14 @@ inline constexpr const char* kLUPNPSearchTargetKey = "SSDPAddress";
 inline constexpr const char* kLUPNPSearchTargetDefault = "239.255.255.250:1900";
 inline constexpr unsigned kLUPNPActionTimeoutMs = 23192;
 
-// How long the search waits for a reply (and, once one came, for the other gateways'),
-// how often it searches again, and how long an action waits for its answer; tests
-// shorten them.
+// How long the search waits for a reply, how often it searches again, how long an action
+// waits for its answer, and how long after a search its answers are taken (the MX it
+// announces: gateways answer within it); tests shorten them.
 struct LUPNPSearchTiming {
     unsigned waitMs = 1000;
     int resends = 9;
     unsigned actionMs = kLUPNPActionTimeoutMs;
+    unsigned listenMs = 2000;
 };
 void LUPNPSetSearchTiming(const LUPNPSearchTiming& timing);
 
@@ -69,6 +70,8 @@ struct LUPNPMapReport {
     // A gateway gave an external address that is not public: that text (cut).
     bool unusableExternal = false;
     char szExternal[kLFixedBufferSize] = {};
+    // A gateway's answer to GetExternalIPAddress could not be read.
+    bool unreadable = false;
 };
 
 struct LUPNPMapOptions {
@@ -85,7 +88,7 @@ bool LUPNPIsPublicAddress(const char* text);
 bool LUPNPIsSharedAddress(const char* text);
 
 // Searches for gateways: the search is sent again while none answered; once one did, the
-// others' answers are taken until the wait passes without one. Each gateway is described
+// others' answers are taken until the search's MX has passed. Each gateway is described
 // once, in the order of the answers. 2 when none answered or could be described.
 LProcessResult ProcessUPNPFindGateways(LProcessInterface& process, LIPSocketUDPRef socket,
                                        std::vector<LUPNPFoundGateway>& gateways);
@@ -97,7 +100,8 @@ bool LUPNPGatewayService(const LUPNPFoundGateway& found, const char* service,
 // when none answered or all failed (mappingRefused when one answered with a fault); 1 on
 // a stop. socket: a UDP socket bound by the caller. No mapping is asked for while the
 // gateway's external address is not public. The gateways are tried in the order of
-// options.preferred, then of their answers.
+// options.preferred, then of their answers; when all failed, the search is made once more
+// for gateways that answer late.
 LProcessResult ProcessUPNPMapPort(LProcessInterface& process, LIPSocketUDPRef socket,
                                   const char* internalClient, int internalPort,
                                   char* externalAddress, int externalPort, bool& mappingRefused,
@@ -128,11 +132,18 @@ enum class LUPNPAnswer {
 LUPNPAnswer ProcessUPNPDeletePortMapping(LProcessInterface& process,
                                          const LUPNPNATControlLink& link, int externalPort,
                                          const char* protocol, char* refusal);
-// GetSpecificPortMappingEntry: the internal client of the gateway's mapping of the port
-// into client (260 bytes) when Done.
-LUPNPAnswer ProcessUPNPGetMappingClient(LProcessInterface& process, const LUPNPNATControlLink& link,
-                                        int externalPort, const char* protocol, char* client,
-                                        char* refusal);
+// The gateway's mapping of a port: to whom and what it is.
+struct LUPNPMappingEntry {
+    std::string client;
+    int internalPort = 0;
+    std::string description;
+};
+// GetSpecificPortMappingEntry: the gateway's mapping of the port into entry when Done.
+LUPNPAnswer ProcessUPNPGetMappingEntry(LProcessInterface& process, const LUPNPNATControlLink& link,
+                                       int externalPort, const char* protocol,
+                                       LUPNPMappingEntry& entry, char* refusal);
+// The description this program gives its mappings of the protocol ("TCP" or "UDP").
+std::string LUPNPMappingDescription(const char* protocol);
 // POSTs the action; the raw answer into answer (cut and terminated). 2 when no answer
 // came or its status is not 2xx (the answer is kept, for a SOAP fault). sent, when given,
 // tells whether the whole request went out.

@@ -1,6 +1,7 @@
 #include "llib/web/LWebRoutingRun.h"
 
 #include "llib/gen/LDebugThreads.h"
+#include "llib/gen/LIDNA.h"
 #include "llib/gen/LString.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LNetRouting.h"
@@ -9,6 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -42,6 +45,14 @@ constexpr const char* kClosingPortText =
 constexpr const char* kNotClosedText =
     "ルーターのポート%dの転送を削除できませんでした（%s）。まだ転送されている可能性があります。"
     "削除は自動で再試行します。";
+constexpr const char* kUncheckedText =
+    "インターネットからのアクセスはオフです。ルーターのポート%dの転送は、このコンピューターのもの"
+    "かルーターが答えないため、削除していません。ルーターの設定で確認し、不要なら削除してください"
+    "。";
+constexpr const char* kBadDomainText =
+    "ドメイン名はインターネットで使える形にできないため、証明書にも接続先にも含まれていません。"
+    "ルーティングの詳細オプションで、「.」で区切られた各部分が空でなく63バイト以内になるよう直して"
+    "ください。";
 constexpr const char* kServerFailedText =
     "HTTPS サーバーを開始できないため、ルーターのポートは開かれていません。証明書と秘密鍵を確認"
     "してください。";
@@ -146,6 +157,12 @@ LWebRoutingStatus LWebRoutingGetStatus(bool internetAccess) {
     const int mapped = LNetRoutingGetMappedPort();
     if (!internetAccess) {
         // Closed only once no gateway may still forward the port.
+        if (mapped == 0 && LNetRoutingGetUncheckedPort() != 0) {
+            snprintf(text, sizeof text, kUncheckedText, LNetRoutingGetUncheckedPort());
+            status.text = text;
+            status.tone = LWebRoutingTone::Problem;
+            return status;
+        }
         if (mapped == 0) {
             status.text = kOffText;
             return status;
@@ -159,6 +176,15 @@ LWebRoutingStatus LWebRoutingGetStatus(bool internetAccess) {
         return status;
     }
     status.tone = LWebRoutingTone::Problem;
+    // A domain browsers cannot ask for is in neither the certificate nor the server's names.
+    char domain[kLFixedBufferSize];
+    LUserSettingGetString(kLNetRoutingSection, "DomainName", "", domain);
+    std::string ascii;
+    if (LUserSettingGet<int>(kLNetRoutingSection, "PublicAddressMode", 0) == 2 && domain[0] &&
+        !LIDNAToASCII(domain, ascii)) {
+        status.text = kBadDomainText;
+        return status;
+    }
     // The stored problem whole: some run past a short text.
     LStringLongTemplate<char> error;
     _LSettingGetString(kLSettingCurrentUser, kLNetRoutingSection, "Error", "", error);
@@ -262,6 +288,11 @@ void LWebRoutingOwner::SetRetryDelay(unsigned firstMs) {
     m_retryDelayMs = firstMs;
 }
 
+void LWebRoutingOwner::SetRenewalDelay(unsigned ms) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_renewalDelayMs = ms;
+}
+
 bool LWebRoutingOwner::DeleteOutstanding() const {
     const int mapped = LNetRoutingGetMappedPort();
     return mapped != 0 && (!LWebRoutingIsInternetAccessOn() || mapped != PublicPort() ||
@@ -272,12 +303,13 @@ void LWebRoutingOwner::RunRequests(LProcessInterface& process) {
     unsigned retryMs = 0;
     for (;;) {
         bool again = false;
-        unsigned firstRetryMs = 0;
+        unsigned firstRetryMs = 0, renewalMs = 0;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             again = m_again && !process.IsToStop();
             m_again = false;
             firstRetryMs = m_retryDelayMs;
+            renewalMs = m_renewalDelayMs;
             if (!again) {
                 m_busy = false;
                 m_idle.notify_all();
@@ -285,17 +317,23 @@ void LWebRoutingOwner::RunRequests(LProcessInterface& process) {
         }
         if (!again) {
             // A mapping that should be gone and is not is asked for again after a while,
-            // longer each time; a request in the meantime replaces this wait.
-            if (process.IsToStop() || !DeleteOutstanding())
+            // longer each time; one this owner made is checked now and then. A request in
+            // the meantime replaces the wait.
+            const bool retry = !process.IsToStop() && DeleteOutstanding();
+            const bool renew = !retry && !process.IsToStop() && m_mappedPublic != 0 &&
+                               LWebRoutingIsInternetAccessOn();
+            if (!retry && !renew)
                 return;
-            retryMs = retryMs ? std::min(retryMs * 2, kMaxRetryMs) : std::max(firstRetryMs, 1u);
-            if (process.ProcessWait(retryMs) == kLProcessStopped)
+            if (retry)
+                retryMs = retryMs ? std::min(retryMs * 2, kMaxRetryMs) : std::max(firstRetryMs, 1u);
+            if (process.ProcessWait(retry ? retryMs : std::max(renewalMs, 1u)) == kLProcessStopped)
                 return;
             std::lock_guard<std::mutex> lock(m_mutex);
             if (process.IsToStop())
                 return;
             m_busy = true;
             m_again = true;
+            (retry ? m_retryDue : m_renewalDue) = true;
             continue;
         }
         if (RunOnce(process) && !process.IsToStop() && m_done)
@@ -336,9 +374,17 @@ bool LWebRoutingOwner::RunOnce(LProcessInterface& process) {
     const int publicPort = PublicPort();
     const int localPort = LocalPort();
     const int recorded = LNetRoutingGetMappedPort();
+    const bool retryDue = std::exchange(m_retryDue, false);
+    const bool renewalDue = std::exchange(m_renewalDue, false);
     if (!on || server == LWebRoutingServer::Failed || (recorded && recorded != publicPort)) {
-        if (recorded && LNetRoutingUnmapPort(process) == kLProcessStopped)
-            return false;
+        // A delete that failed is sent again by its retry, not by every request meanwhile
+        // (a switch-off brings two: the settings and the server's restart).
+        if (recorded && (!m_deleteFailed || retryDue)) {
+            const LProcessResult removed = LNetRoutingUnmapPort(process);
+            if (removed == kLProcessStopped)
+                return false;
+            m_deleteFailed = removed != kLProcessDone;
+        }
         m_mappedLocal = m_mappedPublic = 0;
         char error[kLFixedBufferSize] = {};
         if (on && server == LWebRoutingServer::Failed)
@@ -354,13 +400,20 @@ bool LWebRoutingOwner::RunOnce(LProcessInterface& process) {
             return recorded || error[0];
         }
     }
-    // 3. The mapping this owner made is in place.
+    // 3. The mapping this owner made is in place; at the renewal, the gateways are asked
+    // whether they still hold it, and one that lost it gets it again.
     if (IsOn("AutoRouting") && m_mappedLocal == localPort && m_mappedPublic == publicPort &&
         LNetRoutingGetMappedPort() == publicPort) {
-        answer(0);
-        return false;
+        const LProcessResult held = renewalDue ? LNetRoutingCheckMapping(process) : kLProcessDone;
+        if (held == kLProcessStopped)
+            return false;
+        if (held == kLProcessDone) {
+            answer(0);
+            return false;
+        }
     }
     // 4.
+    m_deleteFailed = false;
     SetMapping(true);
     const int result = LWebRoutingRun(process, [&](LUPNPMapStep step, const LUPNPGateway&) {
         return step != LUPNPMapStep::Asking || MayMap(process);
@@ -369,9 +422,12 @@ bool LWebRoutingOwner::RunOnce(LProcessInterface& process) {
     if (process.IsToStop())
         return false;
     // Switched off while the run went on, with no request yet: what it made goes now.
-    if (!LWebRoutingIsInternetAccessOn() && LNetRoutingGetMappedPort() != 0 &&
-        LNetRoutingUnmapPort(process) == kLProcessStopped)
-        return false;
+    if (!LWebRoutingIsInternetAccessOn() && LNetRoutingGetMappedPort() != 0) {
+        const LProcessResult removed = LNetRoutingUnmapPort(process);
+        if (removed == kLProcessStopped)
+            return false;
+        m_deleteFailed = removed != kLProcessDone;
+    }
     const bool mapped =
         LNetRoutingGetMappedPort() != 0 && LNetRoutingGetMappedPort() == PublicPort();
     m_mappedLocal = mapped ? localPort : 0;

@@ -80,8 +80,9 @@ enum class LWebRoutingServer { Starting, ListeningHTTPS, Failed };
 // run it starts deletes whatever that one mapped; a run checks the switch under the same lock
 // right before every AddPortMapping. A request during a run with internet access on is
 // taken up once that run ends; a mapping this owner made for the same ports is not asked
-// for again until the service starts anew or the wizard is asked for. A mapping that should
-// be gone and whose delete failed is tried again until it is gone.
+// for again until the service starts anew or the wizard is asked for, but the gateways are
+// asked from time to time whether they still hold it. A mapping that should be gone and
+// whose delete failed is tried again until it is gone.
 class LWebRoutingOwner {
 public:
     // server: the web server's state; done: after each run that asked the gateway or stored
@@ -99,6 +100,9 @@ public:
     // The wait before a failed delete is tried again the first time (30 s); it doubles
     // each time, up to 15 minutes.
     void SetRetryDelay(unsigned firstMs);
+    // How often the gateways are asked whether they still hold the mapping this owner made
+    // (60 s); one that lost it (a restarted router) is mapped again, or the page tells.
+    void SetRenewalDelay(unsigned ms);
 
 private:
     class Runner;
@@ -123,6 +127,12 @@ private:
     // The run under way may map (a switch-off stops it); one that only deletes may finish.
     bool m_mapping = false;
     unsigned m_retryDelayMs = 30000;
+    unsigned m_renewalDelayMs = 60000;
+    // The run was started by the retry of a failed delete, or by the renewal's wait. A
+    // failed delete is sent again only by its retry, not by each request meanwhile.
+    bool m_retryDue = false;
+    bool m_renewalDue = false;
+    bool m_deleteFailed = false;
     // The local and public ports of the mapping this owner made, 0 when none.
     int m_mappedLocal = 0;
     int m_mappedPublic = 0;

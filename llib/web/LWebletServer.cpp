@@ -9,6 +9,8 @@
 #include "llib/gen/LLog.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LIPAddress.h"
+#include "llib/net/LIPOwnNetworks.h"
+#include "llib/net/LNetRouting.h"
 #include "llib/net/LSSLSocket.h"
 #include "llib/net/LTCPListener.h"
 #include "llib/web/LNetIPRateLimit.h"
@@ -181,6 +183,18 @@ std::string HostForm(const std::string& name) {
     return form;
 }
 
+bool IsSettingOn(const char* key) {
+    char value[kLFixedBufferSize];
+    LUserSettingGetString("WebServer", key, "", value);
+    return value[0] && strcmp(value, "0") != 0;
+}
+
+// The public address and domain name name this server only while internet access (over
+// TLS) is on; off, a forward the router still holds must reach nothing.
+bool ArePublicNamesOwn() {
+    return IsSettingOn("PublicEnabled") && IsSettingOn("TLS");
+}
+
 // Whether the port a Host header names is one this server answers on: the port it listens
 // on, or the public port the router forwards to it while internet access is on. A Host
 // without a port (or with an empty one) names the scheme's own, which only a forward to this
@@ -204,9 +218,7 @@ bool IsOwnPort(const char* host, uint16_t listening) {
     const long port = strtol(digits.c_str(), nullptr, 10);
     if (port == listening)
         return true;
-    char value[kLFixedBufferSize];
-    LUserSettingGetString("WebServer", "PublicEnabled", "", value);
-    if (!value[0] || strcmp(value, "0") == 0)
+    if (!IsSettingOn("PublicEnabled"))
         return false;
     const long publicPort = LUserSettingGet<long>("WebServer", "PublicPort", 0);
     return publicPort > 0 && port == publicPort;
@@ -248,6 +260,8 @@ public:
     // Host header check (DNS rebinding): this computer's names and addresses and the
     // configured ones.
     bool IsHostAllowed(LProcessInterface& process, const char* host);
+    // Without TLS, whether the peer (host order) is on this computer's networks.
+    bool IsPeerAnswered(uint32_t address) const;
     void ConnectionEnded(uint32_t address);
     // A connection thread's wait for its next connection: false when it should end (a
     // stop, or idle for kIdleThreadMs).
@@ -259,7 +273,11 @@ public:
     LWebletServerSettings m_settings;
     // Loaded before the listener starts when the settings ask for TLS.
     LWebTLSContext m_tls;
+    // This computer's names and addresses, and the configured ones.
+    std::vector<std::string> m_localHosts;
     std::vector<std::string> m_allowedHosts;
+    // The networks the settings name in place of this computer's own; empty: its own.
+    std::vector<LIPNetwork> m_ownNetworks;
     std::atomic<bool> m_bBindConflict{false};
     std::atomic<bool> m_bListening{false};
     LSignalObject m_listeningSignal;
@@ -344,16 +362,23 @@ LWebletServerListener<Listener>::LWebletServerListener(LWebletServer& server,
     // A burst of new connections waits in the queue rather than being dropped (the
     // client would retry after a second).
     this->SetBacklog(static_cast<int>(std::max<size_t>(settings.limits.maxConnections, 50)));
-    m_allowedHosts = {"localhost", "127.0.0.1"};
+    m_localHosts = {"localhost", "127.0.0.1"};
     char name[256] = {};
     if (gethostname(name, sizeof name - 1) == 0 && name[0]) {
-        AppendList(m_allowedHosts, name);
+        AppendList(m_localHosts, name);
         std::string local = std::string(name) + ".local";
-        AppendList(m_allowedHosts, local.c_str());
+        AppendList(m_localHosts, local.c_str());
     }
     for (const std::string& address : LWebLocalIPv4Addresses())
-        AppendList(m_allowedHosts, address.c_str());
+        AppendList(m_localHosts, address.c_str());
     AppendList(m_allowedHosts, settings.strAllowedHosts.c_str());
+    if (!LIPParseNetworks(settings.strOwnNetworks.c_str(), m_ownNetworks))
+        m_ownNetworks.clear();
+}
+
+template <class Listener>
+bool LWebletServerListener<Listener>::IsPeerAnswered(uint32_t address) const {
+    return LIPIsOnNetworks(address, m_ownNetworks.empty() ? LIPOwnNetworks() : m_ownNetworks);
 }
 
 template <class Listener>
@@ -375,18 +400,22 @@ bool LWebletServerListener<Listener>::IsHostAllowed(LProcessInterface& process, 
         return false;
     for (char& c : name)
         c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    for (const std::string& allowed : m_allowedHosts)
-        if (name == allowed)
+    for (const std::string& local : m_localHosts)
+        if (name == local)
             return true;
     // The public address or domain as stored now: the routing wizard stores it while the
-    // server runs, and the address the owner gives out must answer at once.
+    // server runs, and the address the owner gives out must answer at once; with internet
+    // access off it names no server here.
     char stored[kLFixedBufferSize];
     for (const char* key : {"StaticIPAddress", "DomainName"}) {
         LUserSettingGetString("Routing", key, "", stored);
         const std::string text = HostForm(stored);
         if (!text.empty() && name == text)
-            return true;
+            return ArePublicNamesOwn();
     }
+    for (const std::string& allowed : m_allowedHosts)
+        if (name == allowed)
+            return true;
     // The fully qualified name needs a look-up, kept for the process once made.
     char fqdn[kLFixedBufferSize];
     if (LIPGetLocalFQDN(process, fqdn) != kLProcessDone)
@@ -593,11 +622,19 @@ void LWebletConnectionThread::Serve(int descriptor, uint32_t address) {
     if (m_form.strBody.GetCapacity() > LWebletForm::kOutputBufferSize)
         m_form.strBody.Free();
     // Under TLS a connection that does not complete the handshake within the head time
-    // (a plain request among them) ends unanswered.
-    if (SSL_CTX* tls = m_listener.m_tls.Get())
+    // (a plain request among them) ends unanswered. Plain HTTP is for this computer's own
+    // networks only: a peer beyond them came through a forward.
+    if (SSL_CTX* tls = m_listener.m_tls.Get()) {
         if (!m_socket.InitServerSSL(tls) ||
             m_socket.Handshake(*this, m_limits.headTimeoutMs) != kLProcessDone)
             return;
+    } else if (!m_listener.IsPeerAnswered(address)) {
+        LogRequest(true, "Weblet: plain HTTP from outside this computer's networks: %s",
+                   m_szAddress);
+        AnswerAndClose("403 Forbidden");
+        LingeringClose();
+        return;
+    }
     for (unsigned request = 1; request <= m_limits.keepAliveMaxRequests; ++request)
         if (!ServeRequest(request))
             return;
@@ -1131,21 +1168,18 @@ void LWebletServerSettings::ReadUserSettings() {
     LStringLongTemplate<char> hosts;
     _LSettingGetString(kLSettingCurrentUser, "WebServer", "AllowedHosts", "", hosts);
     strAllowedHosts = hosts.c_str();
-    LUserSettingGetString("Routing", "StaticIPAddress", "", value);
-    if (value[0]) {
-        strAllowedHosts.Append(",");
-        strAllowedHosts.Append(value);
-    }
-    LUserSettingGetString("Routing", "DomainName", "", value);
-    if (value[0]) {
-        strAllowedHosts.Append(",");
-        strAllowedHosts.Append(value);
+    for (const char* key : {"StaticIPAddress", "DomainName"}) {
+        LUserSettingGetString("Routing", key, "", value);
+        if (value[0] && ArePublicNamesOwn()) {
+            strAllowedHosts.Append(",");
+            strAllowedHosts.Append(value);
+        }
     }
     LStringLongTemplate<char> exempt;
     _LSettingGetString(kLSettingCurrentUser, "WebServer", "RateLimitExempt", "", exempt);
     strRateLimitExempt = exempt.c_str();
-    LUserSettingGetString("WebServer", "TLS", "", value);
-    bTLS = value[0] && strcmp(value, "0") != 0;
+    // A mapping the router may still hold forwards to TLS only.
+    bTLS = IsSettingOn("TLS") || LNetRoutingGetMappedPort() != 0;
     LWebTLSGetCertificatePaths(szCertificateFile, szKeyFile);
 }
 

@@ -55,18 +55,22 @@ struct LWebletServerSettings {
     LStringLongTemplate<char> strAllowedHosts;
     // Peers exempt from the connection and session limits (dotted IPv4 addresses).
     LStringLongTemplate<char> strRateLimitExempt;
-    // Every connection speaks TLS with this certificate and key ("WebServer/TLS"); a
-    // plain request is not answered.
+    // Every connection speaks TLS with this certificate and key ("WebServer/TLS", and
+    // while a router's port mapping is recorded); a plain request is not answered.
     bool bTLS = false;
+    // Without TLS only peers on these networks are answered ("a.b.c.d/n" entries); empty:
+    // this computer's own (LIPOwnNetworks.h). Tests name others.
+    LStringLongTemplate<char> strOwnNetworks;
     char szCertificateFile[kLFixedBufferSize] = {};
     char szKeyFile[kLFixedBufferSize] = {};
     LWebletServerLimits limits;
 
     // Fills the folders ("Web" in the shared data folder and "web" in the resources),
     // the listen address ("WebServer/ListenAddress"), the allowed hosts
-    // ("Routing/StaticIPAddress", "Routing/DomainName", "WebServer/AllowedHosts") and
-    // the exemptions ("WebServer/RateLimitExempt") and TLS ("WebServer/TLS", with the
-    // program's certificate files) from the user settings. The port is left as it is.
+    // ("WebServer/AllowedHosts", and "Routing/StaticIPAddress" and "Routing/DomainName"
+    // while internet access is on) and the exemptions ("WebServer/RateLimitExempt") and
+    // TLS ("WebServer/TLS" or a recorded port mapping, with the program's certificate
+    // files) from the user settings. The port is left as it is.
     void ReadUserSettings();
 };
 

@@ -142,13 +142,14 @@ TEST_F(ServiceRoutingTest, GatewayBehavioursAtStartAndSwitchOff) {
     const Case cases[] = {
         {{}, true, Join({kAddress, {add}})},
         {{"--delay", "0.3"}, true, Join({kAddress, {add}})},
-        // Its WAN down, behind another NAT, or nonsense: nothing is mapped.
-        {{"--external", "0.0.0.0"}, false, kAddress},
-        {{"--external", "192.168.0.1"}, false, kAddress},
-        {{"--external", "100.64.0.9"}, false, kAddress},
-        {{"--garbage"}, false, kAddress},
+        // Its WAN down, behind another NAT, or nonsense: nothing is mapped, and the search
+        // listens once more for a gateway that answers late.
+        {{"--external", "0.0.0.0"}, false, Join({kAddress, kSearch})},
+        {{"--external", "192.168.0.1"}, false, Join({kAddress, kSearch})},
+        {{"--external", "100.64.0.9"}, false, Join({kAddress, kSearch})},
+        {{"--garbage"}, false, Join({kAddress, kSearch})},
         // 718: the port is someone else's, and their mapping is left alone.
-        {{"--fault"}, false, Join({kAddress, {add}})},
+        {{"--fault"}, false, Join({kAddress, {add}, kSearch})},
     };
     for (const Case& c : cases) {
         const std::string name = c.options.empty() ? "plain" : c.options[0];
@@ -241,7 +242,8 @@ TEST_F(ServiceRoutingTest, SwitchingOffStopsARunUnderWay) {
 
 // The service killed after AddPortMapping went out and before its answer came: the port and
 // the gateway were recorded first, so the next start deletes the mapping there, with web
-// access off too; the gateway that made it and no longer has it (714) counts as deleted.
+// access off too; the gateway that made it and no longer has it (714 to the delete) counts
+// as deleted.
 TEST_F(ServiceRoutingTest, AMappingACrashLeftGoesAtTheNextStart) {
     SwitchInternetAccess(true);
     StartGateway({"--hang"});
@@ -255,10 +257,11 @@ TEST_F(ServiceRoutingTest, AMappingACrashLeftGoesAtTheNextStart) {
     LUserSettingSetString("WebServer", "Enabled", "0");
     m_gateway.reset();
     // The gateway restarted meanwhile at another port, its table empty: found again by its
-    // device, it has no mapping of the port (714), and the record goes.
+    // device, it says it has no mapping of the port (714), and once the delete's answer
+    // confirms it, the record goes.
     StartGateway({});
     ASSERT_TRUE(StartServiceAndWait());
-    EXPECT_EQ(Received(), Join({kSearch, {"GetSpecificPortMappingEntry " + m_publicPort}}));
+    EXPECT_EQ(Received(), Join({kSearch, Deleted()}));
     EXPECT_EQ(LNetRoutingGetMappedPort(), 0);
     // The next start has nothing to ask.
     m_client.Close();
@@ -266,6 +269,69 @@ TEST_F(ServiceRoutingTest, AMappingACrashLeftGoesAtTheNextStart) {
     m_gateway->ClearLogs();
     ASSERT_TRUE(StartServiceAndWait());
     EXPECT_EQ(Received(), Requests{});
+}
+
+// A delete the router refuses leaves the mapping: with internet access off the server
+// restarts on TLS all the same, so that the forward reaches no plain HTTP; once the next
+// start deleted it, the server goes back to plain HTTP.
+TEST_F(ServiceRoutingTest, TheServerStaysOnTLSWhileAMappingIsLeft) {
+    SwitchInternetAccess(true);
+    StartGateway({"--delete-refusals", "1"});
+    ASSERT_TRUE(StartServiceAndWait());
+    ASSERT_EQ(Table(), Ours());
+    // Off as the page switches it: TLS with it.
+    SwitchInternetAccess(false);
+    LUserSettingSetString("WebServer", "TLS", "0");
+    ASSERT_TRUE(SettingsChanged());
+    ASSERT_TRUE(m_client.Request(kServiceKindControl, kServiceCommandRestartWeb));
+    // The server's start after the restart, as logged; empty before it.
+    const auto startAfterRestart = [&] {
+        const std::string logs = ServiceDayLogs(Home().Path(".local/share/Tallion/Shared/Logs"));
+        const size_t restart = logs.find("Web サーバーを再スタート");
+        const size_t start =
+            restart == std::string::npos ? restart : logs.find("Web サーバーを開始", restart);
+        return start == std::string::npos ? std::string()
+                                          : logs.substr(start, logs.find('\n', start) - start);
+    };
+    ASSERT_TRUE(WaitUntil([&] { return !startAfterRestart().empty(); }, 20s));
+    EXPECT_EQ(startAfterRestart().rfind("Web サーバーを開始 (TLS)", 0), 0u) << startAfterRestart();
+    const std::string url = "127.0.0.1:" + std::to_string(m_webPort) + "/";
+    std::string answer;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            answer = CommandOutput("curl -sS -k -o /dev/null -w '%{http_code}' --max-time 5 "
+                                   "https://" +
+                                   url + " 2>&1");
+            return answer == "200" || answer == "302";
+        },
+        20s))
+        << answer;
+    answer = CommandOutput("curl -sS -o /dev/null -w '%{http_code}' --max-time 5 http://" + url +
+                           " 2>&1");
+    EXPECT_EQ(answer.find("200"), std::string::npos) << answer;
+    EXPECT_EQ(Table(), Ours());
+    // Refused once: the restart's request does not send the delete again.
+    EXPECT_EQ(Count(Delete()), 1u) << ::testing::PrintToString(Received());
+    // The next start deletes it, and plain HTTP answers again.
+    m_client.Close();
+    m_service.reset();
+    ASSERT_TRUE(StartServiceAndWait());
+    const auto logs = [&] {
+        return ServiceDayLogs(Home().Path(".local/share/Tallion/Shared/Logs"));
+    };
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return logs().find("Web サーバーを開始 (セキュリティで保護されていない)") !=
+                   std::string::npos;
+        },
+        20s))
+        << logs();
+    answer = CommandOutput("curl -sS -o /dev/null -w '%{http_code}' --max-time 5 http://" + url +
+                           " 2>&1");
+    EXPECT_TRUE(answer == "200" || answer == "302") << answer;
+    EXPECT_EQ(Table(), "");
+    EXPECT_EQ(LNetRoutingGetMappedPort(), 0);
+    EXPECT_EQ(Count(Delete()), 2u) << ::testing::PrintToString(Received());
 }
 
 // Flipped five times within two seconds, each flip sent as a desktop sends it: the gateway

@@ -23,6 +23,12 @@ TEST(LIDNATest, NamesInTheirASCIIForm) {
          "xn--n8jok5a5ewad7azlofqck4743hog0cx7br4htr6pdxa.example"},
         {"Päivää.fi", "xn--piv-qlaca.fi"},
         {"ليهمابتكلموشعربي؟", "xn--egbpdaj6bu4bxfgehfvwxn"},
+        // Mapped as browsers map them: halfwidth katakana, a kana and its combining voiced
+        // mark, a letter and its combining accent.
+        {"ﾃｽﾄ.jp", "xn--zckzah.jp"},
+        {"ﾃﾞｽﾄ.jp", "xn--zck1ae.jp"},
+        {"\u30C6\u3099\u30B9\u30C8.jp", "xn--zck1ae.jp"},
+        {"cafe\u0301.fr", "xn--caf-dma.fr"},
         {"Shop.Example", "shop.example"},
         {"203.0.113.7", "203.0.113.7"},
         {"", nullptr},

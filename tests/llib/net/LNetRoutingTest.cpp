@@ -44,7 +44,7 @@ class GatewayTest : public tallion_test::TestWithTemporaryHome {
 protected:
     void SetUp() override {
         TestWithTemporaryHome::SetUp();
-        LUPNPSetSearchTiming({100, 2});
+        LUPNPSetSearchTiming({100, 2, kLUPNPActionTimeoutMs, 300});
         LNetRoutingSetLocalAddresses({PrivateAddress, NoPublicHostAddress});
     }
     void TearDown() override {

@@ -38,7 +38,7 @@ class LWebRoutingRunTest : public tallion_test::TestWithTemporaryHome {
 protected:
     void SetUp() override {
         TestWithTemporaryHome::SetUp();
-        LUPNPSetSearchTiming({100, 2});
+        LUPNPSetSearchTiming({100, 2, kLUPNPActionTimeoutMs, 300});
         LNetRoutingSetLocalAddresses({PrivateAddress, PrivateAddress});
         m_log = Home().Path("gateway.log");
         m_gateway = std::make_unique<net_test::PeerProcess>(

@@ -30,8 +30,11 @@ constexpr const char* kPublicPort = "18080";
 // The wait for one SOAP answer: short, so that an unanswered request costs little.
 constexpr unsigned kActionTimeoutMs = 4000;
 
+// This computer's address now: a new lease may change it.
+const char* g_address = kThisComputer;
+
 bool PrivateAddress(uint8_t address[4]) {
-    return inet_pton(AF_INET, kThisComputer, address) == 1;
+    return inet_pton(AF_INET, g_address, address) == 1;
 }
 
 // A mapping of ours in a gateway's table.
@@ -39,6 +42,8 @@ const std::string kOurs = std::string(kPublicPort) + " " + kThisComputer + "\n";
 
 const std::string kOff =
     "インターネットからのアクセスはオフです。ルーターのポートは開かれていません。";
+// Waits for the renewal: not deterministic in number, so compared up to the mark.
+constexpr char kAndSoOn = '*';
 const std::string kMappedNotChecked =
     "ルーターのポート18080を開きましたが、インターネットから接続できるかはテストしていません"
     "（接続テスト用のサーバーが設定されていません）。";
@@ -51,11 +56,15 @@ struct Scenario {
     // then on; none answers "order="), "reboot=A" (the gateway loses its mappings),
     // "unrecorded" (our mapping's port is recorded without its gateway), "echo-down" (a
     // reachability service is configured that does not answer), "retried"
-    // (waits until the owner's own retries deleted the mapping). A step ending in "!" is
-    // followed at once by the next, without waiting for the owner's run.
+    // (waits until the owner's own retries deleted the mapping), "domain=NAME" (the public
+    // address is that domain name), "moved" (this computer's
+    // address changes to 192.168.1.21), "again" (a request with nothing changed, as the
+    // server's restart after a switch sends), "renewed" (waits until the owner's renewal
+    // mapped the port again at gateway A). A step ending in "!" is followed at once by the
+    // next, without waiting for the owner's run.
     const char* steps;
     // Per gateway, in order: what it received (GatewayStandIns::Received; null: not
-    // compared) and what it holds afterwards.
+    // compared; up to a final "*" only) and what it holds afterwards.
     std::vector<const char*> received;
     std::vector<std::string> tables;
     // The status the page shows at the end.
@@ -66,7 +75,7 @@ class LWebRoutingScenariosTest : public tallion_test::TestWithTemporaryHome {
 protected:
     void SetUp() override {
         TestWithTemporaryHome::SetUp();
-        LUPNPSetSearchTiming({300, 5, kActionTimeoutMs});
+        LUPNPSetSearchTiming({300, 5, kActionTimeoutMs, 800});
         LNetRoutingSetLocalAddresses({PrivateAddress, PrivateAddress});
     }
     void TearDown() override {
@@ -77,6 +86,7 @@ protected:
 
     // A fresh service's settings: web access on over the network, internet access off.
     static void FreshSettings() {
+        g_address = kThisComputer;
         LUserSettingDeleteSection("WebServer");
         LUserSettingDeleteSection(kLNetRoutingSection);
         LUserSettingSetString("WebServer", "Enabled", "1");
@@ -132,6 +142,20 @@ protected:
                 continue;
             } else if (step == "retried") {
                 EXPECT_TRUE(WaitForNoMapping());
+            } else if (step.rfind("domain=", 0) == 0) {
+                LUserSettingSetString(kLNetRoutingSection, "PublicAddressMode", "2");
+                LUserSettingSetString(kLNetRoutingSection, "DomainName", step.c_str() + 7);
+                continue;
+            } else if (step == "moved") {
+                g_address = "192.168.1.21";
+                continue;
+            } else if (step == "again") {
+                owner->Request();
+            } else if (step == "renewed") {
+                owner->SetRenewalDelay(200);
+                owner->Request();
+                EXPECT_TRUE(WaitUntilMapped(gateways));
+                owner->SetRenewalDelay(3600000);
             }
             if (!atOnce) {
                 ASSERT_TRUE(owner->WaitIdle(120000));
@@ -141,7 +165,12 @@ protected:
         for (size_t index = 0; index < s.gateways.size(); ++index) {
             const char name = static_cast<char>('A' + index);
             if (s.received[index]) {
-                EXPECT_EQ(gateways.Received(name), s.received[index]) << "gateway " << name;
+                std::string expected = s.received[index], received = gateways.Received(name);
+                if (!expected.empty() && expected.back() == kAndSoOn) {
+                    expected.pop_back();
+                    received = received.substr(0, expected.size());
+                }
+                EXPECT_EQ(received, expected) << "gateway " << name;
             }
             EXPECT_EQ(gateways.Table(name), s.tables[index]) << "gateway " << name;
         }
@@ -163,6 +192,16 @@ protected:
         return false;
     }
 
+    // Gateway A holds a mapping again; false when it did not within half a minute.
+    static bool WaitUntilMapped(const net_test::GatewayStandIns& gateways) {
+        for (int waited = 0; waited < 300; ++waited) {
+            if (!gateways.Table('A').empty())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
     static std::unique_ptr<LWebRoutingOwner> NewOwner(const Scenario& s) {
         auto owner = std::make_unique<LWebRoutingOwner>(
             [] { return LWebRoutingServer::ListeningHTTPS; }, std::function<void()>());
@@ -170,6 +209,7 @@ protected:
         // see a retry.
         const bool retried = std::string(s.steps).find("retried") != std::string::npos;
         owner->SetRetryDelay(retried ? 300 : 3600000);
+        owner->SetRenewalDelay(3600000);
         return owner;
     }
 
@@ -217,12 +257,58 @@ TEST_F(LWebRoutingScenariosTest, SwitchSequencesOverGateways) {
          {kOurs},
          kMappedNotChecked},
         {"on, off, on at once", {{}}, "on! off! on", {nullptr}, {kOurs}, kMappedNotChecked},
+        // The look-up's 714 does not settle it: the delete's answer does.
         {"the gateway restarted while on, mappings lost",
          {{}},
          "on reboot=A off",
-         {"SDTNX+?"},
+         {"SDTNX+?-"},
          {""},
          kOff},
+        {"the look-up answers 714 while the gateway still forwards",
+         {{"--get-missing"}},
+         "on off",
+         {"SDTNX+?-"},
+         {""},
+         kOff},
+        // Our mapping is known by what was recorded when it was made.
+        {"this computer's address changed between mapping and switch-off",
+         {{}},
+         "on moved off",
+         {"SDTNX+?-"},
+         {""},
+         kOff},
+        {"this computer's address changed, then a restart while on",
+         {{}},
+         "on moved restart",
+         {"SDTNX+?-SDTNX+"},
+         {"18080 192.168.1.21\n"},
+         kMappedNotChecked},
+        {"a router that fills in the client itself",
+         {{"--fill-client"}},
+         "on off",
+         {"SDTNX+?-"},
+         {""},
+         kOff},
+        // The search hears gateways for its MX, and once more when all it heard failed.
+        {"a second gateway answering the search late",
+         {{"--external", "10.0.0.2"}, {"--search-late", "0.5"}},
+         "on off",
+         {"SDTNX", "SDTNX+?-"},
+         {"", ""},
+         kOff},
+        {"a second gateway answering only the next search",
+         {{"--external", "10.0.0.2"}, {"--search-ignore", "1"}},
+         "on off",
+         {"SDTNXSD", "SDTNX+?-"},
+         {"", ""},
+         kOff},
+        // A router that lost its mappings while on gets the mapping again.
+        {"the gateway restarted while on, mapped again by the renewal",
+         {{}},
+         "on reboot=A renewed",
+         {"SDTNX+?SDTNX+*"},
+         {kOurs},
+         kMappedNotChecked},
         {"delete refused (606)",
          {{"--delete-fault", "606"}},
          "on off",
@@ -235,6 +321,14 @@ TEST_F(LWebRoutingScenariosTest, SwitchSequencesOverGateways) {
          {"SDTNX+?-"},
          {kOurs},
          notClosed("501 Action Failed")},
+        // The server's restart after the switch-off asks again: the refused delete waits for
+        // its retry.
+        {"delete refused, asked again at once",
+         {{"--delete-fault", "606"}},
+         "on off again",
+         {"SDTNX+?-"},
+         {kOurs},
+         notClosed("606 Action not authorized")},
         {"delete refused once, then retried",
          {{"--delete-refusals", "1"}},
          "on off retried",
@@ -250,7 +344,7 @@ TEST_F(LWebRoutingScenariosTest, SwitchSequencesOverGateways) {
         {"delete answered after the wait, then retried",
          {{"--delete-late", "7"}},
          "on off retried",
-         {"SDTNX+?-?"},
+         {"SDTNX+?-?-"},
          {""},
          kOff},
         {"two gateways, delete refused where the mapping is",
@@ -265,6 +359,14 @@ TEST_F(LWebRoutingScenariosTest, SwitchSequencesOverGateways) {
          {"SD?", "SD?-"},
          {"18080 192.168.1.99\n", ""},
          kOff},
+        {"an older version's mapping at a gateway without the look-up",
+         {{"--held", "18080=192.168.1.20", "--no-get"}},
+         "unrecorded off",
+         {"SD?"},
+         {kOurs},
+         "インターネットからのアクセスはオフです。ルーターのポート18080の転送は、このコンピューター"
+         "のものかルーターが答えないため、削除していません。ルーターの設定で確認し、不要なら削除し"
+         "てください。"},
         // What the page says when nothing could be mapped.
         {"no gateway answers",
          {{}},
@@ -276,52 +378,75 @@ TEST_F(LWebRoutingScenariosTest, SwitchSequencesOverGateways) {
         {"the router's external address 0.0.0.0",
          {{"--external", "0.0.0.0"}},
          "on",
-         {"SDTNX"},
+         {"SDTNXSD"},
          {""},
          "ルーターにパブリックIPアドレスがありません（外部アドレス：0.0.0.0）。ルーターのインター"
          "ネット接続を確認してください。"},
         {"the router's external address empty",
          {{"--external", ""}},
          "on",
-         {"SDTNX"},
+         {"SDTNXSD"},
          {""},
          "ルーターにパブリックIPアドレスがありません（外部アドレス：なし）。ルーターのインターネッ"
          "ト接続を確認してください。"},
         {"the router's external address not an address",
          {{"--external", "gateway.example"}},
          "on",
-         {"SDTNX"},
+         {"SDTNXSD"},
          {""},
          "ルーターにパブリックIPアドレスがありません（外部アドレス：不明）。ルーターのインターネッ"
          "ト接続を確認してください。"},
         {"the router's external address private",
          {{"--external", "10.1.2.3"}},
          "on",
-         {"SDTNX"},
+         {"SDTNXSD"},
          {""},
          "ルーターにパブリックIPアドレスがありません（外部アドレス：10.1.2.3）。外側にもう1台ルー"
          "ターがあるため、そちらでもポート転送が必要です。"},
         {"the router's external address shared by the provider",
          {{"--external", "100.64.0.9"}},
          "on",
-         {"SDTNX"},
+         {"SDTNXSD"},
          {""},
          "ルーターにパブリックIPアドレスがありません（外部アドレス：100.64.0.9）。プロバイダーの"
          "共有アドレスで、インターネットからは接続できません。"},
         {"the port held by another device at the only gateway",
          {{"--held", "18080=192.168.1.99"}},
          "on",
-         {"SDTNX+"},
+         {"SDTNX+SD"},
          {"18080 192.168.1.99\n"},
          "ルーターのポート18080はほかの機器の転送に使われています（718 ConflictInMappingEntry）。"
          "別のパブリックポートを選んでください。"},
         {"the lease refused",
          {{"--add-fault", "725"}},
          "on",
-         {"SDTNX+"},
+         {"SDTNX+SD"},
          {""},
          "ルーターがポート転送の有効期間を受け付けません（725 OnlyPermanentLeasesSupported）。ル"
          "ーターで手動の転送を設定してください。"},
+        {"AddPortMapping refused for its arguments (402)",
+         {{"--add-fault", "402"}},
+         "on",
+         {"SDTNX+SD"},
+         {""},
+         "ルーターがポート転送の追加を拒否しました（402 Invalid Args）。ルーターにログインし、パブ"
+         "リックポート18080から192.168.1.20ポート8080へTCP/IPポート転送を追加してください。"},
+        {"an answer that is not SOAP",
+         {{"--garbage"}},
+         "on",
+         {"SDTNXSD"},
+         {""},
+         "ルーターのUPnPの応答を解釈できませんでした。ルーターにログインし、パブリックポート18080か"
+         "ら192.168.1.20ポート8080へTCP/IPポート転送を追加してください。"},
+        {"a domain with an empty label",
+         {{}},
+         "domain=請求書..jp on",
+         {"SDTNX+"},
+         {kOurs},
+         "ドメイン名はインターネットで使える形にできないため、証明書にも接続先にも含まれていません"
+         "。"
+         "ルーティングの詳細オプションで、「.」で区切られた各部分が空でなく63バイト以内になるよう直"
+         "してください。"},
         {"the reachability service configured but down",
          {{}},
          "echo-down on",

@@ -26,6 +26,35 @@ long long MsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
+// Internet access as the web access page switches it; the test's server stays as started.
+void SwitchInternetAccess(bool on) {
+    LUserSettingSetString("WebServer", "PublicEnabled", on ? "1" : "0");
+    LUserSettingSetString("WebServer", "TLS", on ? "1" : "0");
+}
+
+// The answer's status line to a GET sent from the given loopback address.
+std::string StatusFrom(const char* from, int port) {
+    const int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &address.sin_addr);
+    std::string answer;
+    if (bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        const std::string request =
+            "GET /a.css HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        char buffer[512];
+        ssize_t got = 0;
+        if (connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            send(descriptor, request.data(), request.size(), MSG_NOSIGNAL) > 0)
+            while ((got = recv(descriptor, buffer, sizeof buffer, 0)) > 0)
+                answer.append(buffer, static_cast<size_t>(got));
+    }
+    close(descriptor);
+    return answer.substr(0, answer.find("\r\n"));
+}
+
 struct RequestCase {
     const char* name;
     std::string request;
@@ -255,22 +284,45 @@ TEST_F(WebServerTest, HostAllowList) {
              400, true},
             {"HTTP/1.0 without Host", "GET /a.css HTTP/1.0\r\n\r\n", 200, true},
         });
-    // The public address and domain the routing stores while the server runs answer at once.
+    // The public address and domain the routing stores while the server runs answer at once
+    // while internet access is on; off, they name no server here (a forward the router still
+    // holds reaches a refusal).
     LUserSettingSetString("Routing", "StaticIPAddress", "203.0.113.8");
     LUserSettingSetString("Routing", "DomainName", "Shop.Example.");
-    RunCases(
-        m_port,
-        {
-            {"stored address", "GET /a.css HTTP/1.1\r\nHost: 203.0.113.8:" + port + "\r\n\r\n", 200,
-             false},
-            {"stored domain", "GET /a.css HTTP/1.1\r\nHost: shop.example\r\n\r\n", 200, false},
-            {"another site still", "GET /a.css HTTP/1.1\r\nHost: evil.example\r\n\r\n", 421, true},
-        });
+    const std::string address = "GET /a.css HTTP/1.1\r\nHost: 203.0.113.8:" + port + "\r\n\r\n";
+    const std::string domain = "GET /a.css HTTP/1.1\r\nHost: shop.example\r\n\r\n";
+    SwitchInternetAccess(true);
+    RunCases(m_port, {
+                         {"stored address", address, 200, false},
+                         {"stored domain", domain, 200, false},
+                         {"another site still", "GET /a.css HTTP/1.1\r\nHost: evil.example\r\n\r\n",
+                          421, true},
+                     });
+    SwitchInternetAccess(false);
+    RunCases(m_port, {
+                         {"stored address, access off", address, 421, true},
+                         {"stored domain, access off", domain, 421, true},
+                         {"loopback still", Get("/a.css"), 200, false},
+                     });
+}
+
+// Plain HTTP answers only this computer's own networks: a peer beyond them reached the
+// server through a forward the router still holds. A second loopback address stands for
+// such a peer.
+TEST_F(WebServerTest, PlainHTTPRefusesPeersOutsideTheOwnNetworks) {
+    Start([](LWebletServerSettings& s) { s.strOwnNetworks = "127.0.0.1/32"; });
+    WriteFile("a.css", "x");
+    EXPECT_EQ(StatusFrom("127.0.0.1", m_port), "HTTP/1.1 200 OK");
+    EXPECT_EQ(StatusFrom("127.0.0.2", m_port), "HTTP/1.1 403 Forbidden");
+    // The interfaces' own subnets: loopback's /8 holds the second address.
+    Start();
+    EXPECT_EQ(StatusFrom("127.0.0.2", m_port), "HTTP/1.1 200 OK");
 }
 
 // A Japanese domain is sent by browsers in its A-label form, in any case and with a final dot.
 TEST_F(WebServerTest, AnInternationalisedDomainAnswersInItsALabelForm) {
     LUserSettingSetString("Routing", "DomainName", "請求書.JP.");
+    SwitchInternetAccess(true);
     Start([](LWebletServerSettings& s) { s.strAllowedHosts = "ＳＨＯＰ．請求書。ｊｐ"; });
     WriteFile("a.css", "x");
     RunCases(
@@ -660,11 +712,23 @@ TEST_F(WebServerTest, SettingsFromTheUserSettings) {
     LUserSettingSetString("Routing", "DomainName", "tallion.example.jp");
     settings.ReadUserSettings();
     EXPECT_STREQ(settings.szListenAddress, "0.0.0.0");
-    EXPECT_STREQ(settings.strAllowedHosts.c_str(),
-                 "shop.example, office,203.0.113.5,tallion.example.jp");
+    // The public address and domain only while internet access is on.
+    EXPECT_STREQ(settings.strAllowedHosts.c_str(), "shop.example, office");
     EXPECT_STREQ(settings.strRateLimitExempt.c_str(), "127.0.0.1");
     EXPECT_TRUE(settings.bTLS);
     EXPECT_EQ(settings.port, LWebletServerSettings::kDefaultPort);
+    LUserSettingSetString("WebServer", "PublicEnabled", "1");
+    settings.ReadUserSettings();
+    EXPECT_STREQ(settings.strAllowedHosts.c_str(),
+                 "shop.example, office,203.0.113.5,tallion.example.jp");
+    // Off, and a mapping still recorded: TLS all the same, until it is gone.
+    SwitchInternetAccess(false);
+    LUserSettingSetString("Routing", "MappedPort", "18080");
+    settings.ReadUserSettings();
+    EXPECT_TRUE(settings.bTLS);
+    LUserSettingDeleteItem("Routing", "MappedPort");
+    settings.ReadUserSettings();
+    EXPECT_FALSE(settings.bTLS);
 }
 
 TEST_F(WebServerTest, ExpectContinueGetsLeaveAtOnce) {

@@ -54,7 +54,7 @@ protected:
     // The routing wizard searches briefly, where no gateway answers unless a test starts one.
     void SetUp() override {
         SettingsTest::SetUp();
-        LUPNPSetSearchTiming({50, 1});
+        LUPNPSetSearchTiming({50, 1, kLUPNPActionTimeoutMs, 200});
         LUserSettingSetString(kLUPNPSettingsSection, kLUPNPSearchTargetKey,
                               ("127.0.0.1:" + std::to_string(net_test::FreePort())).c_str());
     }
@@ -383,6 +383,16 @@ TEST_F(WebAccessPageTest, AdvancedRoutingTestsTheConnectionAndDetectsTheAddress)
         dialog.Type(kIdAdvRoutingPublicPort, std::to_string(net_test::FreePort()));
         Kit().Answer("ポートの接続テストに失敗しました", "続行する");
         dialog.Press(kIdAdvRoutingTest);
+        // A domain with an empty or an over-long label cannot be asked for: refused, said.
+        dialog.Choose(kIdAdvRoutingPublicMode, "ドメイン名を使用する");
+        for (const std::string& domain :
+             {std::string("請求書..jp"), std::string(70, 'a') + ".jp"}) {
+            dialog.Type(kIdAdvRoutingPublicAddress, domain);
+            Kit().Answer("このドメイン名はインターネットで使える形にできません", "OK");
+            dialog.Press(kCmOk);
+            EXPECT_TRUE(dialog.IsOpen()) << domain;
+            EXPECT_EQ(Setting("Routing", "DomainName"), "(none)") << domain;
+        }
         dialog.Choose(kIdAdvRoutingPublicMode, "静的IP（指定）");
         if (detects) {
             EXPECT_EQ(dialog.Text(kIdAdvRoutingPublicAddress), "198.51.100.4");

@@ -14,7 +14,9 @@ mapping). A gateway keeps its mappings as a real one does: port and internal cli
 this computer and for others (--held); AddPortMapping of a port another client holds
 answers 718, DeletePortMapping deletes whoever's it is, and a port it does not have
 answers 714. With --table it writes "port client" lines there after each change. A GET
-of /reboot loses its mappings, as a restarted router does.
+of /reboot loses its mappings, as a restarted router does. A gateway may answer the
+search late or only a later search, fill in the internal client itself, or deny the
+mappings it forwards to the look-up.
 """
 import argparse
 import http.server
@@ -39,12 +41,16 @@ SERVICE = """<service><serviceType>urn:schemas-upnp-org:service:{name}:1</servic
 
 FAULTS = {
     401: "Invalid Action",
+    402: "Invalid Args",
     501: "Action Failed",
     606: "Action not authorized",
     714: "NoSuchEntryInArray",
     718: "ConflictInMappingEntry",
     725: "OnlyPermanentLeasesSupported",
 }
+
+
+HELD_DESCRIPTION = "Tallion 請求書作成ソフト TCP Redirection"
 
 
 def envelope(action, service, inner):
@@ -94,6 +100,15 @@ def gateway_parser():
                              "seconds later")
     parser.add_argument("--no-get", action="store_true",
                         help="GetSpecificPortMappingEntry is not an action the gateway knows")
+    parser.add_argument("--get-missing", action="store_true",
+                        help="GetSpecificPortMappingEntry answers 714 even for a port it forwards")
+    parser.add_argument("--fill-client", action="store_true",
+                        help="the gateway puts the address the request came from as the "
+                        "internal client of every mapping, whatever was asked")
+    parser.add_argument("--search-late", type=float, default=0,
+                        help="seconds after a search before the gateway answers it")
+    parser.add_argument("--search-ignore", type=int, default=0,
+                        help="the first so many searches go unanswered")
     parser.add_argument("--delay", type=float, default=0,
                         help="seconds before each SOAP action is answered")
     parser.add_argument("--hang", action="store_true",
@@ -114,10 +129,15 @@ class Gateway:
         self.name = args.name or chr(ord("A") + index)
         self.lock = threading.Lock()
         self.mappings = {}
+        # What each mapping was asked with: internal port and description.
+        self.details = {}
         for held in args.held:
             port, client = held.split("=")
             self.mappings[int(port)] = client
+            # As another installation of the program on that computer would have made it.
+            self.details[int(port)] = (int(port), HELD_DESCRIPTION)
         self.deletes = 0
+        self.searches = 0
         self.http_port = 0
         self.write_table()
 
@@ -194,6 +214,8 @@ class Gateway:
                     # Made, but the answer never comes.
                     gateway.change(lambda: gateway.mappings.__setitem__(
                         port, argument(body, "NewInternalClient")))
+                    gateway.details[port] = (int(argument(body, "NewInternalPort") or 0),
+                                             argument(body, "NewPortMappingDescription"))
                     time.sleep(60)
                     self.close_connection = True
                     return
@@ -219,18 +241,21 @@ class Gateway:
                                              % args.external))
                 elif action == "GetSpecificPortMappingEntry":
                     client = gateway.mappings.get(port)
+                    internal, description = gateway.details.get(port, (port, "x"))
                     if args.no_get:
                         self.reply(500, fault(401))
-                    elif client is None:
+                    elif client is None or args.get_missing:
                         self.reply(500, fault(714))
                     else:
                         self.reply(200, envelope(
                             action, service, "<NewInternalPort>%d</NewInternalPort>"
                             "<NewInternalClient>%s</NewInternalClient><NewEnabled>1</NewEnabled>"
-                            "<NewPortMappingDescription>x</NewPortMappingDescription>"
-                            "<NewLeaseDuration>0</NewLeaseDuration>" % (port, client)))
+                            "<NewPortMappingDescription>%s</NewPortMappingDescription>"
+                            "<NewLeaseDuration>0</NewLeaseDuration>"
+                            % (internal, client, description)))
                 elif action == "AddPortMapping":
-                    client = argument(body, "NewInternalClient")
+                    client = (self.client_address[0] if args.fill_client
+                              else argument(body, "NewInternalClient"))
                     if args.no_answer:
                         self.close_connection = True
                     elif args.fault or gateway.mappings.get(port, client) != client:
@@ -241,6 +266,8 @@ class Gateway:
                         self.reply(500, "")
                     else:
                         gateway.change(lambda: gateway.mappings.__setitem__(port, client))
+                        gateway.details[port] = (int(argument(body, "NewInternalPort") or 0),
+                                                 argument(body, "NewPortMappingDescription"))
                         self.reply(200, envelope(action, service, ""))
                 else:
                     self.reply(500, fault(401))
@@ -298,8 +325,17 @@ def main():
                 names = f.read().split()
             order = [g for name in names for g in gateways if g.name == name]
         for gateway in order:
-            gateway.log("SEARCH")
-            udp.sendto(gateway.reply_to_search(), peer)
+            gateway.searches += 1
+            if gateway.searches <= gateway.args.search_ignore:
+                continue
+
+            def answer(gateway=gateway):
+                gateway.log("SEARCH")
+                udp.sendto(gateway.reply_to_search(), peer)
+            if gateway.args.search_late:
+                threading.Timer(gateway.args.search_late, answer).start()
+            else:
+                answer()
 
 
 if __name__ == "__main__":
