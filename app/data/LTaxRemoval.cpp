@@ -150,6 +150,14 @@ bool LowerComponentSlots(LRecord& document, const std::set<std::string>& compone
     return true;
 }
 
+// Whether a line (or the shipping) of that tax name and combined name is charged the removed
+// tax: its name is the tax's whichever display is on; a document of an older form that named
+// the combined tax only in the combined name is matched there where that name counts.
+bool IsChargedTo(const char* taxName, const char* combinedName, const char* removed,
+                 bool byTaxName) {
+    return strcmp(taxName, removed) == 0 || (!byTaxName && strcmp(combinedName, removed) == 0);
+}
+
 struct Change {
     std::string customer;
     long long balanceChange = 0;
@@ -351,16 +359,13 @@ bool LTaxRemoveFromDocument(LProfile& profile, LQVItemCollectionRecord& document
     const int count = document.GetItemCount();
     for (int i = 0; i < count; ++i) {
         char lineName[kLFixedBufferSize], definition[kLFixedBufferSize];
-        if (byTaxName)
-            document.GetItemTaxName(i, lineName);
-        else
-            document.GetItemCombinedTaxName(i, lineName);
+        document.GetItemTaxName(i, lineName);
+        document.GetItemCombinedTaxName(i, definition);
         const long long amount = document.GetItemTaxAmount(i);
-        if (strcmp(lineName, name) != 0 || (amount == 0 && charged == 0))
+        if (!IsChargedTo(lineName, definition, name, byTaxName) || (amount == 0 && charged == 0))
             continue;
         if (!LMoneyAdd(lineTaxes, amount))
             return false;
-        document.GetItemCombinedTaxName(i, definition);
         AddComponents(definition, components);
         document.SetString(LQVItemField(i, "TaxName"), kNoTaxName);
         document.SetItemTaxRate(i, 0, 0, false);
@@ -368,17 +373,13 @@ bool LTaxRemoveFromDocument(LProfile& profile, LQVItemCollectionRecord& document
         document.SetString(LQVItemField(i, "VATAmount"), "0");
         linesChanged = true;
     }
-    char shippingName[kLFixedBufferSize];
-    if (byTaxName)
-        document.GetShippingTaxName(shippingName);
-    else
-        document.GetShippingCombinedTaxName(shippingName);
+    char shippingName[kLFixedBufferSize], shippingDefinition[kLFixedBufferSize];
+    document.GetShippingTaxName(shippingName);
+    document.GetShippingCombinedTaxName(shippingDefinition);
     const long long shipping = document.GetInt64("ShippingCosts", 0);
-    if (shipping != 0 && strcmp(shippingName, name) == 0) {
+    if (shipping != 0 && IsChargedTo(shippingName, shippingDefinition, name, byTaxName)) {
         long long tax = 0;
-        char definition[kLFixedBufferSize];
-        document.GetShippingCombinedTaxName(definition);
-        AddComponents(definition, components);
+        AddComponents(shippingDefinition, components);
         if (!slotted && (!ShippingTax(document, shipping, tax) || !LMoneyAdd(lineTaxes, tax)))
             return false;
         document.SetString("ShippingTaxName", kNoShippingTaxName);

@@ -9,6 +9,7 @@
 #include "app/data/LTaxRemoval.h"
 #include "app/data/LTotals.h"
 #include "tests/app/data/LDocumentTestSupport.h"
+#include "tests/app/data/LStoredFiguresCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -444,7 +445,43 @@ TEST_F(LTaxListChangesTest, RemovalTakesOffTheTaxCharged) {
     }
 }
 
-TEST_F(LTaxListChangesTest, WithoutSeparateDisplayLinesAreMatchedByTheirCombinedName) {
+// A compound combined tax removed from an invoice of its own, GST and PST lines, with
+// either display: its lines leave with their tax, the total and balance lose it, and a later
+// save of the invoice finds the same total. A document of an older form that named the
+// combined tax only in its combined name is matched there without separate display.
+TEST_F(LTaxListChangesTest, ACombinedTaxLeavesItsLinesWhicheverDisplayIsOn) {
+    using tallion_test::Line;
+    SetTaxes({LTaxRate("GST", 5), LTaxRate("PST", 7), LTaxRate("HST", 5, 7, true, "*GST+PST")}, 1);
+    const std::vector<Line> lines = {
+        {.qty = 1,
+         .unit = 1999,
+         .tax = "HST",
+         .rate = "5.000000/7.000000/1",
+         .combined = "*GST+PST"},
+        {.qty = 1, .unit = 1000, .tax = "GST", .rate = "5.000000/0.000000/0", .combined = "GST"},
+        {.qty = 1, .unit = 1000, .tax = "PST", .rate = "7.000000/0.000000/0", .combined = "PST"}};
+    for (const char* separately : {"1", "0"}) {
+        SCOPED_TRACE(separately);
+        SetOption("Invoice", "DisplayCombinedTaxSeparately", separately);
+        const std::string customer = std::string("C") + separately;
+        MakeCustomer(customer.c_str(), 0);
+        const std::string key =
+            RecordAsEditorsDo(kLQVDocumentInvoice, customer.c_str(), "2026-05-01", lines);
+        ASSERT_EQ(Field("Invoices", key.c_str(), "Total"), "4366");
+        LProcessInterfaceVoid quiet;
+        ASSERT_TRUE(LTaxRemoveFromDocuments(quiet, Profile(), "HST", kLTaxRemovalDeleted));
+        EXPECT_EQ(Field("Invoices", key.c_str(), "Total"), "4119");
+        EXPECT_EQ(Field("Invoices", key.c_str(), "Item1TaxName"), "なし");
+        EXPECT_EQ(Field("Customers", customer.c_str(), "Balance"), "4119");
+        tallion_test::ExpectStoredFiguresFromRecords(Profile());
+        LInvoice saved;
+        ASSERT_TRUE(List("Invoices").Open(saved, key.c_str()));
+        ASSERT_TRUE(LInvoiceSumTotals(Profile(), saved));
+        saved.Invalidate();
+        EXPECT_EQ(Field("Invoices", key.c_str(), "Total"), "4119") << "a later save";
+        EXPECT_EQ(Field("Customers", customer.c_str(), "Balance"), "4119");
+    }
+
     SetOption("Invoice", "DisplayCombinedTaxSeparately", "0");
     MakeCustomer("A", 1000);
     MakeRecord("Invoices", "I1",
@@ -452,12 +489,10 @@ TEST_F(LTaxListChangesTest, WithoutSeparateDisplayLinesAreMatchedByTheirCombined
                 {"Total", "1120"},
                 {"ItemCount", "1"},
                 {"Item1TaxName", "GST"},
-                {"Item1CombinedTaxName", "HST"},
+                {"Item1CombinedTaxName", "OLD"},
                 {"Item1VATAmount", "120"}});
     LProcessInterfaceVoid quiet;
-    ASSERT_TRUE(LTaxRemoveFromDocuments(quiet, Profile(), "GST", kLTaxRemovalDeleted));
-    EXPECT_EQ(Field("Invoices", "I1", "Total"), "1120");
-    ASSERT_TRUE(LTaxRemoveFromDocuments(quiet, Profile(), "HST", kLTaxRemovalDeleted));
+    ASSERT_TRUE(LTaxRemoveFromDocuments(quiet, Profile(), "OLD", kLTaxRemovalDeleted));
     EXPECT_EQ(Field("Invoices", "I1", "Total"), "1000");
     EXPECT_EQ(Field("Customers", "A", "Balance"), "880");
 }
