@@ -1,11 +1,13 @@
 #include "app/data/LTaxRemoval.h"
 
+#include "app/data/LCreditNoteApplication.h"
 #include "app/data/LDocumentClaim.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOperationJournal.h"
 #include "app/data/LOptionRecord.h"
+#include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
 #include "app/data/LTaxOptions.h"
@@ -251,6 +253,23 @@ bool ShowsSeparately(const LProfile& profile) {
     return LOptionGetBool(invoice, kLInvoiceOptionsRecord, "DisplayCombinedTaxSeparately");
 }
 
+// The applications of a rewritten document follow it: a credit note gives up what it no
+// longer holds, an invoice what its lowered total no longer takes; the invoices and the
+// payments' unapplied credit show it. Each step finds nothing left to do a second time.
+void FollowAllocations(LProfile& profile, LTaxRemovalDocument type, const char* key) {
+    if (type == kLTaxRemovalCreditNote) {
+        LCreditNote creditNote;
+        if (profile.GetCreditNotes().Open(creditNote, key))
+            LCreditNoteCutBackApplications(profile, creditNote);
+    } else if (type == kLTaxRemovalInvoice) {
+        LInvoice invoice;
+        if (LInvoiceOpen(profile, invoice, key)) {
+            LInvoiceGiveUpExcessAllocations(profile, invoice);
+            invoice.Flush();
+        }
+    }
+}
+
 // The documents of one list under the intent: each rewritten (a second run finds nothing
 // left to do), then each customer's balance once by the sum of its documents.
 void RunRemoval(LProcessInterface& process, LProfile& profile, LOperationIntent& intent,
@@ -305,6 +324,8 @@ void RunRemoval(LProcessInterface& process, LProfile& profile, LOperationIntent&
             });
         }
     }
+    for (const std::string& key : keys)
+        FollowAllocations(profile, documents.type, key.c_str());
     std::map<std::string, long long> balances;
     for (const auto& [key, change] : changes)
         if (!change.customer.empty() && change.balanceChange)
