@@ -1,6 +1,7 @@
 #include "app/data/ProcessChangeCurrencyFormat.h"
 
 #include "app/data/LDocumentClaim.h"
+#include "app/data/LKeptDocumentAmounts.h"
 #include "app/data/LOperationJournal.h"
 #include "app/data/LOptionFields.h"
 #include "app/data/LOptionRecord.h"
@@ -135,6 +136,8 @@ public:
     RescaleOutcome Record(LRecord& record, const AmountList& list) const {
         Changes changes;
         bool fits = true;
+        const bool keepsAmounts = list.recorded && (CutsComputedAmounts(record) ||
+                                                    LKeptAmountsHold(record, m_iCurrentDigits));
         switch (list.kind) {
         case ListKind::kItems:
             fits = Price(record, kValueField, kValueDigitsField, changes);
@@ -161,7 +164,13 @@ public:
             else
                 record.DeleteField(name.c_str());
         }
-        return changes.empty() ? kNothingToRescale : kRescaled;
+        if (changes.empty())
+            return kNothingToRescale;
+        if (keepsAmounts)
+            LKeptAmountsMark(record, m_iNewDigits);
+        else if (list.recorded)
+            record.DeleteField(kLKeptAmountsField);
+        return kRescaled;
     }
 
 private:
@@ -292,6 +301,24 @@ private:
         for (int i = 0; i < digits; ++i)
             factor *= 10;
         return value % factor == 0;
+    }
+
+    // Whether fewer digits cut the document's total or one of its taxes: the document then
+    // keeps what the change stores until its lines change (LKeptDocumentAmounts.h).
+    bool CutsComputedAmounts(const LRecord& record) const {
+        if (m_iNewDigits >= m_iCurrentDigits)
+            return false;
+        const int cut = m_iCurrentDigits - m_iNewDigits;
+        for (const LRecordField* field = record.GetFields().GetFirst(); field;
+             field = field->pNext) {
+            const char* name = field->szName;
+            if (!field->bDeleted &&
+                (strcmp(name, "Total") == 0 || IsNumberedField(name, "TaxAmount", "") ||
+                 IsNumberedField(name, "TaxAmountCombined", "")) &&
+                !IsWholeIn(record.GetInt64(name, 0), cut))
+                return true;
+        }
+        return false;
     }
 
     // A recorded document keeps its amounts computed in the digits it was recorded in: the
