@@ -427,6 +427,41 @@ TEST_F(ProcessChangeCurrencyFormatTest, ALoweredDocumentKeepsItsTotalUntilALineC
     }
 }
 
+// Fewer digits cut each amount on its own: two invoices of ¥10.99 come to ¥10 each, so their
+// customer's balance of ¥21.98 becomes ¥20, not ¥21; an invoice paid ¥5.55 twice is paid
+// ¥10, not ¥11. Every stored figure still agrees with its documents, after a kill too.
+TEST_F(ProcessChangeCurrencyFormatTest, SumsFollowTheirCutPartsAfterFewerDigits) {
+    SetCurrencyDigits(2);
+    SetTaxes({LTaxRate("消費税", 10)}, 1);
+    MakeCustomer("A", 0);
+    std::vector<std::string> invoices;
+    for (int i = 0; i < 2; ++i)
+        invoices.push_back(RecordAsEditorsDo(kLQVDocumentInvoice, "A", "2026-05-01",
+                                             {{.qty = 1, .unit = 1099, .tax = "無し"}}));
+    for (const char* key : {"P1", "P2"})
+        MakeRecord("Payments", key,
+                   {{"Customer", "A"},
+                    {"Amount", "555"},
+                    {"InvoiceNumber", invoices[0]},
+                    {"InvoiceAmounts", "\"555\""}});
+    // As recording the payments leaves them.
+    List("Invoices").Update(invoices[0].c_str(), [](LRecord& invoice) {
+        invoice.SetString("AmountPaid", "1110");
+        return true;
+    });
+    List("Customers").Update("A", [](LRecord& customer) {
+        customer.SetString("Balance", "1088");
+        return true;
+    });
+    tallion_test::ExpectStoredFiguresFromRecords(Profile());
+    ProcessChangeCurrencyFormat job{&Profile(), 2, 0, 0};
+    RecordingProcess process;
+    ASSERT_EQ(Process(process, job), kLProcessDone);
+    EXPECT_EQ(Field("Customers", "A", "Balance"), "10");
+    EXPECT_EQ(Field("Invoices", invoices[0].c_str(), "AmountPaid"), "10");
+    tallion_test::ExpectStoredFiguresFromRecords(Profile());
+}
+
 TEST_F(ProcessChangeCurrencyFormatTest, AStopBeforeTheEndChangesNothing) {
     MakeBusiness("1999");
     MakeRecord("Misc", "Company", {{"AutoStatementMin", "500"}});
