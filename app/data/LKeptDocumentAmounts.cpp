@@ -12,9 +12,10 @@
 namespace {
 
 // The document's numbers that its amounts come from, with what an absent one means; the
-// shipping's tax counts only with shipping costs. Numbers and a line's quantity, price,
-// digits and discount are read as numbers, so that an editor writing them again in another
-// form does not count as a change.
+// shipping's tax counts only with shipping costs. Whether the lines' stored rates were kept
+// does not count: a save at other rates writes them into the lines. Numbers and a line's
+// quantity, price, digits and discount are read as numbers, so that an editor writing them
+// again in another form does not count as a change.
 struct DocumentNumber {
     const char* name;
     long long absent;
@@ -25,7 +26,6 @@ constexpr DocumentNumber kDocumentNumbers[] = {{"ItemCount", 0, 0},
                                                {"ShippingCosts", 0, LLONG_MIN},
                                                {"IsTaxInclusive", 0, 0},
                                                {"TaxRate", 0, 0},
-                                               {"UseOldTaxRates", 1, 0},
                                                {"FixedPercentageDiscountItem", 0, 0},
                                                {"RecordDiscountAmount", 0, LLONG_MIN}};
 constexpr const char* kShippingTexts[] = {"ShippingTaxName", "ShippingTaxRate"};
