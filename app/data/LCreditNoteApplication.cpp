@@ -7,7 +7,13 @@
 #include "app/data/LSortedInvoiceList.h"
 #include "llib/gen/LFileUpdateLock.h"
 
+#include "llib/gen/LCommaSeparatedList.h"
+#include "llib/gen/LStringFunctions.h"
+
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 long long LCreditNoteGetRemainingCredit(LProfile& profile, LCreditNote& creditNote) {
     return LMoneySubtractSaturated(creditNote.GetInt64("Total", 0),
@@ -42,6 +48,33 @@ LClaimState LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditN
         LCoreDataCreditNoteApply(profile, creditNote, 1);
     claim.Advance();
     return LClaimState::kCurrent;
+}
+
+void LCreditNoteCutBackApplications(LProfile& profile, LCreditNote& creditNote) {
+    long long excess = LMoneySubtractSaturated(creditNote.GetTotalAppliedAmount(profile),
+                                               std::max(creditNote.GetInt64("Total", 0), 0LL));
+    if (excess <= 0)
+        return;
+    LStringLongTemplate<char> keys, amounts;
+    creditNote.GetAppliedToInvoices(keys, profile);
+    creditNote.GetAppliedToInvoiceAmounts(amounts, profile);
+    std::vector<std::pair<std::string, long long>> applications;
+    LCommaSeparatedListIteratorTemplate<char> key(keys), amount(amounts);
+    for (; !key.IsFinished() && !amount.IsFinished(); key.Next(), amount.Next())
+        applications.emplace_back(key.GetItem().c_str(), ttoi64template(amount.GetItem().c_str()));
+    for (auto it = applications.rbegin(); it != applications.rend() && excess > 0; ++it) {
+        const long long size = it->second < 0 ? -it->second : it->second;
+        LInvoice invoice;
+        if (size == 0 || !LInvoiceOpen(profile, invoice, it->first.c_str()))
+            continue;
+        const long long cut = std::min(size, excess);
+        excess -= cut;
+        if (cut == size)
+            LCreditNoteUnapply(creditNote, invoice, profile);
+        else
+            LCreditNoteApplyToInvoice(creditNote, invoice, it->second < 0 ? cut - size : size - cut,
+                                      profile);
+    }
 }
 
 long long LCreditNoteShareForInvoice(const LSortedInvoice& invoice, long long remaining) {

@@ -23,6 +23,11 @@ LClaimState LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditN
                                          LSortedInvoiceList& invoices,
                                          const LDocumentVersion* opened = nullptr);
 
+// A credit note whose "Total" fell below what it applies (a job rewrote it) gives the
+// excess up, its latest applications first: each is cut back, or taken off at nothing, and
+// the invoice owes the freed amount again. Nothing for a note that holds what it applies.
+void LCreditNoteCutBackApplications(LProfile& profile, LCreditNote& creditNote);
+
 struct LSortedInvoice;
 // The share of the remaining credit that an invoice the dialog was opened for gets: its
 // refunded amount when it has one, else what it owes, at most the remaining credit.

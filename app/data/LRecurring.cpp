@@ -284,6 +284,9 @@ bool RunRecurring(LProfile& profile, LOperationIntent& intent, LRecord& argument
             record.SetInt64("Balance", balance);
             return true;
         });
+        // The customer's due date and last invoice, as recording one by hand keeps them.
+        LCustomerUpdateOldestDueDate(profile, customer);
+        LCustomerUpdateLastInvoice(profile, customer);
     }
     LQVItemQuantityMap changes;
     AddStockChanges(generated, changes);

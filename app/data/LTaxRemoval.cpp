@@ -1,11 +1,13 @@
 #include "app/data/LTaxRemoval.h"
 
+#include "app/data/LCreditNoteApplication.h"
 #include "app/data/LDocumentClaim.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOperationJournal.h"
 #include "app/data/LOptionRecord.h"
+#include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
 #include "app/data/LTaxOptions.h"
@@ -150,6 +152,14 @@ bool LowerComponentSlots(LRecord& document, const std::set<std::string>& compone
     return true;
 }
 
+// Whether a line (or the shipping) of that tax name and combined name is charged the removed
+// tax: its name is the tax's whichever display is on; a document of an older form that named
+// the combined tax only in the combined name is matched there where that name counts.
+bool IsChargedTo(const char* taxName, const char* combinedName, const char* removed,
+                 bool byTaxName) {
+    return strcmp(taxName, removed) == 0 || (!byTaxName && strcmp(combinedName, removed) == 0);
+}
+
 struct Change {
     std::string customer;
     long long balanceChange = 0;
@@ -243,6 +253,23 @@ bool ShowsSeparately(const LProfile& profile) {
     return LOptionGetBool(invoice, kLInvoiceOptionsRecord, "DisplayCombinedTaxSeparately");
 }
 
+// The applications of a rewritten document follow it: a credit note gives up what it no
+// longer holds, an invoice what its lowered total no longer takes; the invoices and the
+// payments' unapplied credit show it. Each step finds nothing left to do a second time.
+void FollowAllocations(LProfile& profile, LTaxRemovalDocument type, const char* key) {
+    if (type == kLTaxRemovalCreditNote) {
+        LCreditNote creditNote;
+        if (profile.GetCreditNotes().Open(creditNote, key))
+            LCreditNoteCutBackApplications(profile, creditNote);
+    } else if (type == kLTaxRemovalInvoice) {
+        LInvoice invoice;
+        if (LInvoiceOpen(profile, invoice, key)) {
+            LInvoiceGiveUpExcessAllocations(profile, invoice);
+            invoice.Flush();
+        }
+    }
+}
+
 // The documents of one list under the intent: each rewritten (a second run finds nothing
 // left to do), then each customer's balance once by the sum of its documents.
 void RunRemoval(LProcessInterface& process, LProfile& profile, LOperationIntent& intent,
@@ -297,6 +324,8 @@ void RunRemoval(LProcessInterface& process, LProfile& profile, LOperationIntent&
             });
         }
     }
+    for (const std::string& key : keys)
+        FollowAllocations(profile, documents.type, key.c_str());
     std::map<std::string, long long> balances;
     for (const auto& [key, change] : changes)
         if (!change.customer.empty() && change.balanceChange)
@@ -351,16 +380,13 @@ bool LTaxRemoveFromDocument(LProfile& profile, LQVItemCollectionRecord& document
     const int count = document.GetItemCount();
     for (int i = 0; i < count; ++i) {
         char lineName[kLFixedBufferSize], definition[kLFixedBufferSize];
-        if (byTaxName)
-            document.GetItemTaxName(i, lineName);
-        else
-            document.GetItemCombinedTaxName(i, lineName);
+        document.GetItemTaxName(i, lineName);
+        document.GetItemCombinedTaxName(i, definition);
         const long long amount = document.GetItemTaxAmount(i);
-        if (strcmp(lineName, name) != 0 || (amount == 0 && charged == 0))
+        if (!IsChargedTo(lineName, definition, name, byTaxName) || (amount == 0 && charged == 0))
             continue;
         if (!LMoneyAdd(lineTaxes, amount))
             return false;
-        document.GetItemCombinedTaxName(i, definition);
         AddComponents(definition, components);
         document.SetString(LQVItemField(i, "TaxName"), kNoTaxName);
         document.SetItemTaxRate(i, 0, 0, false);
@@ -368,17 +394,13 @@ bool LTaxRemoveFromDocument(LProfile& profile, LQVItemCollectionRecord& document
         document.SetString(LQVItemField(i, "VATAmount"), "0");
         linesChanged = true;
     }
-    char shippingName[kLFixedBufferSize];
-    if (byTaxName)
-        document.GetShippingTaxName(shippingName);
-    else
-        document.GetShippingCombinedTaxName(shippingName);
+    char shippingName[kLFixedBufferSize], shippingDefinition[kLFixedBufferSize];
+    document.GetShippingTaxName(shippingName);
+    document.GetShippingCombinedTaxName(shippingDefinition);
     const long long shipping = document.GetInt64("ShippingCosts", 0);
-    if (shipping != 0 && strcmp(shippingName, name) == 0) {
+    if (shipping != 0 && IsChargedTo(shippingName, shippingDefinition, name, byTaxName)) {
         long long tax = 0;
-        char definition[kLFixedBufferSize];
-        document.GetShippingCombinedTaxName(definition);
-        AddComponents(definition, components);
+        AddComponents(shippingDefinition, components);
         if (!slotted && (!ShippingTax(document, shipping, tax) || !LMoneyAdd(lineTaxes, tax)))
             return false;
         document.SetString("ShippingTaxName", kNoShippingTaxName);

@@ -24,12 +24,12 @@ class LProfile;
 class LQVItemCollectionRecord;
 class LRecord;
 
+// Lines (and shipping) are matched by the tax they are charged, "Item<n>TaxName", whichever
+// display is on; a document of an older form that names the tax only in
+// "Item<n>CombinedTaxName" is matched there too when combined taxes are not shown separately.
 enum LTaxRemovalKind {
-    // After a deletion: lines are matched by "Item<n>TaxName" when the business shows
-    // combined taxes separately, else by "Item<n>CombinedTaxName".
     kLTaxRemovalDeleted,
-    // After a reset: the same for invoices; orders, quotes and credit notes are matched by
-    // "Item<n>TaxName".
+    // After a reset: orders, quotes and credit notes are matched by "Item<n>TaxName" only.
     kLTaxRemovalReset,
 };
 

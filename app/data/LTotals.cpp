@@ -4,6 +4,7 @@
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LInvoiceOptions.h"
+#include "app/data/LKeptDocumentAmounts.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
@@ -290,6 +291,14 @@ void WriteTaxAmounts(LRecord& document, LQVTaxAmountMap& amounts, const char* co
 // Computes and writes the taxes; change receives the new total less the stored one.
 bool StoreTotals(LProfile& profile, LQVItemCollectionRecord& document, bool withShipping,
                  long long& total, long long& change) {
+    // What a lowering of the currency's digits stored stays while the lines do.
+    if (LKeptAmountsHold(document, profile.GetCurrencyProfile().iCurrencyDigits)) {
+        total = document.GetInt64("Total", 0);
+        change = 0;
+        return true;
+    }
+    if (document.TestFieldExists(kLKeptAmountsField))
+        document.DeleteField(kLKeptAmountsField);
     LQVTaxAmountMap byComponent, byCombined;
     if (!ComputeTotals(profile, document, withShipping, document.GetBool("UseOldTaxRates", true),
                        total, byComponent, byCombined))

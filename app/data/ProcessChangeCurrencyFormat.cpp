@@ -1,6 +1,10 @@
 #include "app/data/ProcessChangeCurrencyFormat.h"
 
+#include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentClaim.h"
+#include "app/data/LDocuments.h"
+#include "app/data/LKeptDocumentAmounts.h"
+#include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOperationJournal.h"
 #include "app/data/LOptionFields.h"
 #include "app/data/LOptionRecord.h"
@@ -135,6 +139,8 @@ public:
     RescaleOutcome Record(LRecord& record, const AmountList& list) const {
         Changes changes;
         bool fits = true;
+        const bool keepsAmounts = list.recorded && (CutsComputedAmounts(record) ||
+                                                    LKeptAmountsHold(record, m_iCurrentDigits));
         switch (list.kind) {
         case ListKind::kItems:
             fits = Price(record, kValueField, kValueDigitsField, changes);
@@ -161,7 +167,13 @@ public:
             else
                 record.DeleteField(name.c_str());
         }
-        return changes.empty() ? kNothingToRescale : kRescaled;
+        if (changes.empty())
+            return kNothingToRescale;
+        if (keepsAmounts)
+            LKeptAmountsMark(record, m_iNewDigits);
+        else if (list.recorded)
+            record.DeleteField(kLKeptAmountsField);
+        return kRescaled;
     }
 
 private:
@@ -292,6 +304,24 @@ private:
         for (int i = 0; i < digits; ++i)
             factor *= 10;
         return value % factor == 0;
+    }
+
+    // Whether fewer digits cut the document's total or one of its taxes: the document then
+    // keeps what the change stores until its lines change (LKeptDocumentAmounts.h).
+    bool CutsComputedAmounts(const LRecord& record) const {
+        if (m_iNewDigits >= m_iCurrentDigits)
+            return false;
+        const int cut = m_iCurrentDigits - m_iNewDigits;
+        for (const LRecordField* field = record.GetFields().GetFirst(); field;
+             field = field->pNext) {
+            const char* name = field->szName;
+            if (!field->bDeleted &&
+                (strcmp(name, "Total") == 0 || IsNumberedField(name, "TaxAmount", "") ||
+                 IsNumberedField(name, "TaxAmountCombined", "")) &&
+                !IsWholeIn(record.GetInt64(name, 0), cut))
+                return true;
+        }
+        return false;
     }
 
     // A recorded document keeps its amounts computed in the digits it was recorded in: the
@@ -532,6 +562,114 @@ bool RewriteAll(LProcessInterface& process, const LProfile& profile, const Resca
     return true;
 }
 
+// Fewer digits cut each amount on its own, so a sum stored beside its parts can come to a
+// unit more than they do: a customer's balance beside its documents, an invoice's paid
+// amount beside its allocations. Those that agreed with their parts before the change are
+// named in the intent ("SumCustomers", "SumInvoices", a key a line) and summed again from
+// the rescaled parts after it; those that did not are left rescaled as they are.
+constexpr const char* kSumCustomersField = "SumCustomers";
+constexpr const char* kSumInvoicesField = "SumInvoices";
+
+std::vector<std::string> Lines(const char* text) {
+    std::vector<std::string> lines;
+    for (const char* at = text; *at;) {
+        const char* end = strchr(at, '\n');
+        lines.emplace_back(at, end ? size_t(end - at) : strlen(at));
+        if (!end)
+            break;
+        at = end + 1;
+    }
+    return lines;
+}
+
+// What the invoice's allocations pay of it, whatever its cache says.
+long long AllocatedPaid(LProfile& profile, const LInvoice& invoice) {
+    LInvoice rebuilt;
+    rebuilt.CopyRecord(invoice);
+    rebuilt.SetKeys(invoice.GetPrimaryKey(), "");
+    rebuilt.DeleteField("AmountPaid");
+    return rebuilt.GetAmountPaid(profile);
+}
+
+// Each customer's documents and opening balance (refunds raising it), for the customers of
+// keys; fits is false where the sum leaves 64 bits.
+std::vector<LCustomerFigures> CustomerSums(LProfile& profile,
+                                           const std::vector<std::string>& keys) {
+    std::vector<LCustomerFigures> figures;
+    LCustomersCalculateFigures(profile, keys, true, figures);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        LRecord customer;
+        figures[i].fits = figures[i].fits &&
+                          List(profile, kLListCustomers).Open(customer, keys[i].c_str()) &&
+                          LMoneyAdd(figures[i].balance, customer.GetInt64("OpeningBalance", 0));
+    }
+    return figures;
+}
+
+// Names in arguments the customers and invoices whose sums agree with their parts now.
+void NameAgreeingSums(LProfile& profile, const LStringListTemplate<char> (&keys)[kListCount],
+                      LRecord& arguments) {
+    std::string customers, invoices;
+    for (size_t i = 0; i < kListCount; ++i) {
+        const AmountList& list = kAmountLists[i];
+        if (list.kind == ListKind::kCustomers) {
+            std::vector<std::string> names;
+            for (size_t k = 0; k < keys[i].GetCount(); ++k)
+                names.emplace_back(keys[i][k]);
+            const std::vector<LCustomerFigures> sums = CustomerSums(profile, names);
+            for (size_t k = 0; k < names.size(); ++k) {
+                LRecord customer;
+                if (sums[k].fits && List(profile, list.pszList).Open(customer, names[k].c_str()) &&
+                    customer.GetInt64("Balance", 0) == sums[k].balance)
+                    customers += names[k] + "\n";
+            }
+        } else if (strcmp(list.pszList, kLListInvoices) == 0) {
+            for (size_t k = 0; k < keys[i].GetCount(); ++k) {
+                LInvoice invoice;
+                if (profile.GetInvoices().Open(invoice, keys[i][k]) &&
+                    invoice.TestFieldExists("AmountPaid") &&
+                    invoice.GetInt64("AmountPaid", 0) == AllocatedPaid(profile, invoice))
+                    invoices += std::string(keys[i][k]) + "\n";
+            }
+        }
+    }
+    arguments.SetString(kSumCustomersField, customers.c_str());
+    arguments.SetString(kSumInvoicesField, invoices.c_str());
+}
+
+// Sums the named customers and invoices again from their rescaled parts; running it again
+// changes nothing.
+void SumAgain(LProfile& profile, const LRecord& arguments) {
+    LStringLongTemplate<char> text;
+    arguments.GetString(kSumInvoicesField, "", text);
+    for (const std::string& key : Lines(text.c_str())) {
+        LInvoice invoice;
+        if (!profile.GetInvoices().Open(invoice, key.c_str()))
+            continue;
+        const long long paid = AllocatedPaid(profile, invoice);
+        invoice.Invalidate();
+        profile.GetInvoices().Update(key.c_str(), [paid](LRecord& record) {
+            if (!record.GetFields().GetFirst() || record.GetInt64("AmountPaid", 0) == paid)
+                return false;
+            record.SetInt64("AmountPaid", paid);
+            return true;
+        });
+    }
+    arguments.GetString(kSumCustomersField, "", text);
+    const std::vector<std::string> customers = Lines(text.c_str());
+    const std::vector<LCustomerFigures> sums = CustomerSums(profile, customers);
+    for (size_t k = 0; k < customers.size(); ++k) {
+        if (!sums[k].fits)
+            continue;
+        List(profile, kLListCustomers).Update(customers[k].c_str(), [&](LRecord& record) {
+            if (!record.GetFields().GetFirst() || record.GetInt64("Balance", 0) == sums[k].balance)
+                return false;
+            record.SetInt64("Balance", sums[k].balance);
+            return true;
+        });
+    }
+}
+
 } // namespace
 
 LProcessResult Process(LProcessInterface& process, ProcessChangeCurrencyFormat& job) {
@@ -572,6 +710,8 @@ LProcessResult Process(LProcessInterface& process, ProcessChangeCurrencyFormat& 
     arguments.SetInt(kCurrentDigitsField, job.iCurrentDigits);
     arguments.SetInt(kNewDigitsField, job.iNewDigits);
     arguments.SetInt(kStatementMinField, static_cast<int>(statementMin));
+    if (job.iNewDigits < job.iCurrentDigits)
+        NameAgreeingSums(profile, keys, arguments);
     LOperationIntent intent;
     if (!intent.Begin(profile, arguments)) {
         process.SetErrorF("%s を書き込めませんでした。", kChangeOperation);
@@ -584,6 +724,7 @@ LProcessResult Process(LProcessInterface& process, ProcessChangeCurrencyFormat& 
         intent.End();
         return kLProcessFailed;
     }
+    SumAgain(profile, arguments);
     intent.End();
     job.iCurrentDigits = job.iNewDigits;
     job.iStatementMin = static_cast<int>(statementMin);
@@ -613,6 +754,7 @@ bool ProcessChangeCurrencyFormatFinish(LProfile& profile, LOperationIntent& inte
     // A record that cannot be written leaves the intent for the next finish.
     if (RewriteAll(process, profile, rescaler, keys, newDigits,
                    arguments.GetInt(kStatementMinField, 0), journal, progress)) {
+        SumAgain(profile, arguments);
         intent.End();
         profile.Reload();
     }

@@ -24,6 +24,11 @@
 // in the digits it was recorded in: "AmountRoundingDigits" counts the currency's digits its
 // amounts are rounded away in (LQVItemCollection::GetAmountRoundingDigits), so that opened
 // and saved again it keeps its total. Drafts and templates are computed in the new digits.
+// Fewer digits cut each amount on its own: a customer's balance and an invoice's paid
+// amount that agreed with their documents and allocations before are summed again from
+// them after, so that they still agree.
+// Fewer digits that cut a recorded document's total or taxes leave it keeping what the
+// change stored until a user changes one of its lines (LKeptDocumentAmounts.h).
 // A payment or credit note of the older form (no "InvoiceAmounts") keeps its form:
 // its amounts are derived later from the rescaled totals.
 //

@@ -304,30 +304,41 @@ void LInvoiceContentPage::CustomTemplateUpdate() {
 }
 
 // The box shows the stored copy's file name while it is unchanged; another path is copied
-// into the images folder, and an emptied box clears the stamp.
-bool LInvoiceContentPage::StampPathSaveInd(eIndividualStampLocation location) {
+// into the images folder (CmCheck made sure it is an image), and an emptied box clears the
+// stamp.
+bool LInvoiceContentPage::StampPathChanged(eIndividualStampLocation location, char* shown) {
     const Stamp& stamp = kStamps[location];
-    char shown[kLFixedBufferSize], stored[kLFixedBufferSize], storedName[kLFixedBufferSize];
+    char stored[kLFixedBufferSize], storedName[kLFixedBufferSize];
     GetTextAndTrim(stamp.box + 1, shown);
     StoredStampPath(m_business, stamp, stored);
     LFile::_GetFileFromPath(storedName, stored);
     if (!shown[0])
-        return !stored[0] || LOptionImagesClear(m_business, stamp.field);
-    if (std::strcmp(shown, storedName) == 0 || std::strcmp(shown, stored) == 0)
+        return stored[0] != 0;
+    return std::strcmp(shown, storedName) != 0 && std::strcmp(shown, stored) != 0;
+}
+
+bool LInvoiceContentPage::StampPathSaveInd(eIndividualStampLocation location) {
+    const Stamp& stamp = kStamps[location];
+    char shown[kLFixedBufferSize];
+    if (!StampPathChanged(location, shown))
         return true;
+    if (!shown[0])
+        return LOptionImagesClear(m_business, stamp.field);
     char copy[kLFixedBufferSize];
-    if (LOptionImagesCheckDecodable(shown) != kLOptionImageNone &&
-        LOptionImagesSet(m_business, stamp.field, shown, copy) == kLOptionImageSet) {
+    if (LOptionImagesSet(m_business, stamp.field, shown, copy) == kLOptionImageSet) {
         char name[kLFixedBufferSize];
         LFile::_GetFileFromPath(name, copy);
         SetText(stamp.box + 1, name);
         return true;
     }
-    LAlert alert(hWindow, "印鑑画像を読み込めませんでした。PNGまたはJPEGの画像を選択してください。",
-                 "検印欄");
+    StampAlert("印鑑画像を保存できませんでした。画像フォルダーに書き込めるか確認してください。");
+    return false;
+}
+
+void LInvoiceContentPage::StampAlert(const char* text) {
+    LAlert alert(hWindow, text, "検印欄");
     alert.SetButtonText(1, "OK");
     alert._Run();
-    return false;
 }
 
 bool LInvoiceContentPage::StampPathsSave() {
@@ -344,6 +355,15 @@ bool LInvoiceContentPage::CmCheck() {
     if (value > kMaxNumber || value < 0) {
         BubbleTipShow(bubbleTip, kIdContentNumber, kNumberTooLarge, kBubbleWarning);
         return false;
+    }
+    // A stamp file that is no image is refused before any page writes.
+    for (auto location : {kStampLeft, kStampMiddle, kStampRight}) {
+        char shown[kLFixedBufferSize];
+        if (StampPathChanged(location, shown) && shown[0] &&
+            LOptionImagesCheckDecodable(shown) == kLOptionImageNone) {
+            StampAlert("印鑑画像を読み込めませんでした。PNGまたはJPEGの画像を選択してください。");
+            return false;
+        }
     }
     return true;
 }

@@ -72,6 +72,9 @@ private:
     void StampPathsInit();
     bool StampPathsSave();
     bool StampPathSaveInd(eIndividualStampLocation location);
+    // shown receives the stamp box's text; whether it names another file than the stored one.
+    bool StampPathChanged(eIndividualStampLocation location, char* shown);
+    void StampAlert(const char* text);
     void StampsEnable();
     void CmCustomFieldDelete();
     void CmBrowseStamp(int pathId, int buttonId);

@@ -218,14 +218,14 @@ int LCurrencyPage::StoredDigits() const {
 
 bool LCurrencyPage::CmCheck() {
     // The question comes with the other pages' checks; the conversion only once every page
-    // was accepted, before any saves.
+    // saved, as the last step of the sheet's one change.
     const int digits = PDLGetCurSel(kIdCurrencyDigits);
     m_iConvertTo =
         digits >= 0 && digits != StoredDigits() && LCurrencyDigitsAsk(*this) ? digits : -1;
     return true;
 }
 
-bool LCurrencyPage::CmBeforeSave() {
+bool LCurrencyPage::CmAfterSave() {
     const int digits = m_iConvertTo;
     m_iConvertTo = -1;
     // The conversion stores the digits itself.

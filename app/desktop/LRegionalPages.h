@@ -68,11 +68,11 @@ public:
     void InitDialog() override;
     // The current value first (when not empty), then every text of the list but it.
     void FillComboboxList(int id, const char* const* texts, const char* current);
-    // A change of the digits asks here; the answer "変更" converts the stored amounts in
-    // CmBeforeSave, once every page was accepted, and CmOk stores the rest.
+    // A change of the digits asks here; CmOk stores the rest, and the answer "変更"
+    // converts the stored amounts in CmAfterSave, once every page saved.
     bool CmCheck() override;
-    bool CmBeforeSave() override;
     bool CmOk() override;
+    bool CmAfterSave() override;
     void Command(int id, int detail) override;
     void CmUpdateCurrencyNamePDL();
     void CmUpdateCurrencySymbolPDL();

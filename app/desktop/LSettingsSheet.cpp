@@ -1,5 +1,6 @@
 #include "app/desktop/LSettingsSheet.h"
 
+#include "app/data/LOptionRecordsSnapshot.h"
 #include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
 #include "app/desktop/LBusinessPages.h"
@@ -90,8 +91,25 @@ void OptionsSheet::Command(int id, int detail) {
     LEmbeddedSheet::Command(id, detail);
 }
 
+bool OptionsSheet::CmOk() {
+    const LOptionRecordsSnapshot before(business);
+    if (LEmbeddedSheet::CmOk())
+        return true;
+    // A page that could not write, or a conversion that did not finish: what the pages
+    // before it wrote goes back.
+    if (!before.Restore()) {
+        LAlert alert(hWindow, "設定の一部を元に戻せませんでした。設定を確認してください。",
+                     "設定の保存");
+        alert.iStyle = kLAlertStyleCritical;
+        alert.SetButtonText(1, "OK");
+        alert._Run();
+    }
+    business.Reload();
+    return false;
+}
+
 bool OptionsSheet::CmSaveForPreview() {
-    return LEmbeddedSheet::CmOk();
+    return CmOk();
 }
 
 void OptionsSheet::CmUpdateLogoField() {

@@ -1,8 +1,10 @@
 #pragma once
 // The settings sheet: the one modal window in which the open business's options are
-// edited, a tree of pages beside the page shown. Pages are made when first shown, OK
-// saves the pages that were shown in page order and stops at the first that refuses
-// (those before it stay saved), Cancel saves nothing the sheet had not saved already.
+// edited, a tree of pages beside the page shown. Pages are made when first shown. OK is one
+// change: the pages that were shown check in page order and the first that refuses stops
+// it with nothing written; then they save, and the conversion of the amounts to new digits
+// comes last; a save or conversion that fails leaves the option records, and the images
+// they name, as they were. Cancel saves nothing the sheet had not saved already.
 
 #include "llib/qt/LEmbeddedSheet.h"
 
@@ -27,6 +29,7 @@ public:
 
     void InitDialog() override;
     void Command(int id, int detail) override;
+    bool CmOk() override;
     // Saves every page shown so far, as OK does, without closing; false with the page
     // that refused brought to the front.
     bool CmSaveForPreview();

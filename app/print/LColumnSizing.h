@@ -5,6 +5,7 @@
 //   characters, within a cap per column;
 // - LReportTablePrinterGetColumns turns any table's widths in characters into pixel
 //   positions across the page, spare width going to the stretching columns;
+// - LReportTableFitAmountColumns gives the amounts of a table of set columns their room;
 // - LInvoicePrinterMeasureAndAlignTotals hangs the two totals columns from the right edge
 //   of the item table, each as wide as its widest text;
 // - LReportMeasureTableHeight measures the height a table will take when printed.
@@ -228,6 +229,59 @@ void LReportTablePrinterGetColumns(S& s, const LReportTable& table, int leftMarg
             positions[j] = column;
         x = column.right;
     }
+}
+
+// A table of set columns (a statement's) whose amounts would not fit: each right-aligned
+// column grows to its widest text, title included, and the room comes first out of the
+// stretching columns, then out of the other columns, each down to its own widest text;
+// only what is still missing narrows the padding and shrinks the text when printed.
+template <class S>
+void LReportTableFitAmountColumns(S& s, const LReportTable& table, LVColDynamicGlobal* columns,
+                                  int leftMargin, int rightMargin,
+                                  const LInvoiceStyleOptions* style) {
+    LReportSavedFonts<S> saved(s);
+    // The widest font the table prints its cells in, and the characters of
+    // LReportTablePrinterGetColumns.
+    stTextAttributeSettings attributes = LReportTableAttributes(style, false);
+    LReportUseFont(s,
+                   LReportTableMakeFont(s, attributes, attributes.fontSize, attributes.fontWeight));
+    const int characterWidth = std::max(1, LReportCharacterWidth(s));
+    LReportUseFont(s, LReportTableMakeFont(s, attributes, attributes.fontSize, kLFontWeightBold));
+    const int count = std::min(table.GetColumnCount(), kLReportTableMaxColumns);
+    int widest[kLReportTableMaxColumns] = {};
+    for (int j = 0; j < count; ++j)
+        widest[j] = columns[j].title ? LReportMeasureTextWidth(s, columns[j].title) : 0;
+    for (const LReportTableRow* row = table.GetFirstRow(); row; row = row->pNext) {
+        int j = 0;
+        for (const LReportTableCell* cell = row->GetFirstCell(); cell && j < count;
+             cell = cell->pNext, ++j)
+            widest[j] = std::max(widest[j], LReportMeasureTextWidth(s, cell->GetText()));
+    }
+    long long sum = 0;
+    bool grew = false;
+    for (int j = 0; j < count; ++j) {
+        widest[j] = (widest[j] + characterWidth - 1) / characterWidth + kLAmountColumnMargin;
+        if (columns[j].alignment == kLColumnAlignRight && widest[j] > columns[j].width) {
+            columns[j].width = widest[j];
+            grew = true;
+        }
+        sum += columns[j].width;
+    }
+    if (!grew)
+        return;
+    // Each column's own padding of a character on either side.
+    const long long available =
+        (int(s.pageWidth) - leftMargin - rightMargin) / characterWidth - 2LL * count;
+    for (bool stretching : {true, false})
+        for (int j = 0; j < count && sum > available; ++j) {
+            if (columns[j].stretch != stretching || columns[j].alignment == kLColumnAlignRight ||
+                columns[j].width <= widest[j])
+                continue;
+            const long long taken =
+                std::min<long long>(columns[j].width - widest[j], sum - available);
+            columns[j].width -= int(taken);
+            sum -= taken;
+        }
 }
 
 template <class S>

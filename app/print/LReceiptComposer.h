@@ -72,8 +72,15 @@ void PaymentPrinterPrintPaymentDetails(S& s, const LPayment& payment,
         int split = kLReceiptLabelShare * inner / kLReceiptShareWhole;
         int labelX = x + layout.paddingLeft;
         int labelWidth = split - layout.paddingLeft;
-        int valueX = x + split;
         int valueWidth = inner - labelWidth;
+        // The amount has its room first, out of the labels' share (which keeps a quarter):
+        // an amount of many digits stays on one line.
+        const int amountWidth = LReportMeasureTextWidth(s, texts.amount) + 1;
+        if (amountWidth > valueWidth) {
+            labelWidth = std::max(inner - amountWidth, inner / 4);
+            valueWidth = inner - labelWidth;
+        }
+        int valueX = labelX + labelWidth;
         auto row = [&](const char* label, const char* value) {
             int labelHeight = LReportMeasureTextHeight(s, label, labelWidth);
             int valueHeight = LReportMeasureTextHeight(s, value, valueWidth);

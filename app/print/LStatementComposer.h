@@ -20,7 +20,9 @@
 #include "app/print/LInvoiceComposer.h"
 #include "app/print/LStatementComments.h"
 
+#include <algorithm>
 #include <ctime>
+#include <iterator>
 
 // The statement table's columns: date, document, items or reference, status, charge,
 // credit, balance.
@@ -169,7 +171,10 @@ void PrintingFunction(S& s, LStatementPrinterData& data) {
     if (header.BottomRowHolds(eTextBlockBillTo) || header.BottomRowHolds(eTextBlockShipTo))
         header.billTo.minimumHeight = header.billTo.Measure(s, style, header.CellWidth());
     // The period, the rows, their order and the running balance.
-    LReportTable table(&profile, StatementTableCols, kLReportTableFlags);
+    // The columns of this statement: its amounts may need more room than the set widths.
+    LVColDynamicGlobal columnWidths[std::size(StatementTableCols)];
+    std::copy(std::begin(StatementTableCols), std::end(StatementTableCols), columnWidths);
+    LReportTable table(&profile, columnWidths, kLReportTableFlags);
     LStatementSums sums;
     LStatementFillTable(profile, data, customer, table, sums);
     // The grid, the company and the customer at fixed positions.
@@ -190,6 +195,7 @@ void PrintingFunction(S& s, LStatementPrinterData& data) {
     unsigned long page = 1;
     int margin = frame.left + LReportPixels(s, style.GetOptionDouble("TablePadding"));
     LReportTablePrinterColunm columns[kLReportTableMaxColumns];
+    LReportTableFitAmountColumns(s, table, columnWidths, margin, margin, &style);
     LReportTablePrinterGetColumns(s, table, margin, margin, columns, &style, false);
     // The comment, unless the table could not be printed whole.
     if (LReportTablePrinterPrintWithCols(s, table, y, frame, columns, page, 0, bottomReserve, true,

@@ -259,10 +259,10 @@ void LEmbeddedSheet::Command(int id, int detail) {
 
 bool LEmbeddedSheet::CmOk() {
     // Every page is checked before any saves, so that a refusal writes nothing; what must
-    // come before the saves runs once every page was accepted.
+    // come whole runs once every page saved.
     using Step = bool (LEmbeddedPage::*)();
-    const Step steps[] = {&LEmbeddedPage::CmCheck, &LEmbeddedPage::CmBeforeSave,
-                          &LEmbeddedPage::CmOk};
+    const Step steps[] = {&LEmbeddedPage::CmCheck, &LEmbeddedPage::CmOk,
+                          &LEmbeddedPage::CmAfterSave};
     for (Step step : steps) {
         for (LEmbeddedPage* page : PageList()) {
             if (!page || !page->bInitialised)

@@ -38,9 +38,9 @@ public:
 
     void InitDialog() override;
     void DestroyDialog() override;
-    // Asks the pages that were shown, in order, to check, then to do what must come
-    // first, then to save; the first that refuses comes to the front, and a refusal before
-    // the saves leaves every page unsaved.
+    // Asks the pages that were shown, in order, to check, then to save, then to do what
+    // must come whole and last; the first that refuses comes to the front, and a refusal
+    // in the checks leaves every page unsaved.
     bool CmOk() override;
     // Asks the pages that were shown, in order; the first that refuses keeps the sheet open.
     bool CmCancel() override;

@@ -93,10 +93,10 @@ public:
     // What CmOk would refuse, asked of every page before any page saves: false (the page
     // showing why) stops the save before anything is written. Writes nothing.
     virtual bool CmCheck() { return true; }
-    // Runs once every page passed its check, before any page saves: work the page was
-    // asked for that must come first and all or nothing (a conversion of stored data).
-    // False (the page showing why) stops the save with nothing of any page written.
-    virtual bool CmBeforeSave() { return true; }
+    // Runs once every page saved: work the page was asked for that must come whole and
+    // last (a conversion of stored data), all or nothing of its own. False (the page
+    // showing why) fails the save; the sheet's owner puts back what the pages wrote.
+    virtual bool CmAfterSave() { return true; }
 
     bool bInitialised = false;
     // The sheet's bookkeeping: the pages under this one (not owned) and its tree item.

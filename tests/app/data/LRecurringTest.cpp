@@ -6,6 +6,7 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LClock.h"
 #include "tests/app/data/LDocumentTestSupport.h"
+#include "tests/app/data/LStoredFiguresCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +300,33 @@ TEST_F(LRecurringDocumentTest, GeneratingInvoices) {
     EXPECT_EQ(Field("Invoices", "10001", "Notes"),
               "期間：" + Printed("2024-05-11") + "～" + Printed("2024-06-10"));
     EXPECT_EQ(Field("Customers", "A", "Balance"), "6038");
+}
+
+// A schedule started back-dated and run later: every invoice it makes keeps the customer's
+// due date, last invoice and balance as recording them by hand does.
+TEST_F(LRecurringDocumentTest, GeneratedInvoicesKeepTheCustomersDueDate) {
+    MakeCustomer("A", 0);
+    MakeInvoiceTemplate();
+    {
+        LInvoice recurring;
+        ASSERT_TRUE(List("InvoicesRecurring").Open(recurring, "RCR1"));
+        recurring.SetString("RecurStart", "2026-08-31");
+        recurring.SetInt("PaymentTerms", 2);
+        recurring.SetInt("PaymentTermsDays", 30);
+        ASSERT_TRUE(recurring.Flush());
+    }
+    LClockSetFixedTime(At("2026-12-01", "09:00:00"));
+    std::vector<std::string> dates;
+    while (LRecurringTest(Profile())) {
+        const std::string key = Generate("RCR1");
+        dates.push_back(Field("Invoices", key.c_str(), "Date"));
+        ASSERT_LE(dates.size(), 5u);
+    }
+    EXPECT_EQ(dates,
+              (std::vector<std::string>{"2026-08-31", "2026-09-30", "2026-10-31", "2026-11-30"}));
+    EXPECT_EQ(Field("Customers", "A", "OldestDue"), "2026-09-30");
+    EXPECT_EQ(Field("Customers", "A", "LastInvoice"), "10003");
+    tallion_test::ExpectStoredFiguresFromRecords(Profile());
 }
 
 TEST_F(LRecurringDocumentTest, OneDueDateIsGeneratedOnceByTwoProcesses) {

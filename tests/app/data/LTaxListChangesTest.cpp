@@ -4,11 +4,14 @@
 // writer killed during the removal.
 #include "app/data/LTaxListChanges.h"
 
+#include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LPaymentAllocation.h"
 #include "app/data/LTaxOptions.h"
 #include "app/data/LTaxRemoval.h"
 #include "app/data/LTotals.h"
 #include "tests/app/data/LDocumentTestSupport.h"
+#include "tests/app/data/LStoredFiguresCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -444,7 +447,43 @@ TEST_F(LTaxListChangesTest, RemovalTakesOffTheTaxCharged) {
     }
 }
 
-TEST_F(LTaxListChangesTest, WithoutSeparateDisplayLinesAreMatchedByTheirCombinedName) {
+// A compound combined tax removed from an invoice of its own, GST and PST lines, with
+// either display: its lines leave with their tax, the total and balance lose it, and a later
+// save of the invoice finds the same total. A document of an older form that named the
+// combined tax only in its combined name is matched there without separate display.
+TEST_F(LTaxListChangesTest, ACombinedTaxLeavesItsLinesWhicheverDisplayIsOn) {
+    using tallion_test::Line;
+    SetTaxes({LTaxRate("GST", 5), LTaxRate("PST", 7), LTaxRate("HST", 5, 7, true, "*GST+PST")}, 1);
+    const std::vector<Line> lines = {
+        {.qty = 1,
+         .unit = 1999,
+         .tax = "HST",
+         .rate = "5.000000/7.000000/1",
+         .combined = "*GST+PST"},
+        {.qty = 1, .unit = 1000, .tax = "GST", .rate = "5.000000/0.000000/0", .combined = "GST"},
+        {.qty = 1, .unit = 1000, .tax = "PST", .rate = "7.000000/0.000000/0", .combined = "PST"}};
+    for (const char* separately : {"1", "0"}) {
+        SCOPED_TRACE(separately);
+        SetOption("Invoice", "DisplayCombinedTaxSeparately", separately);
+        const std::string customer = std::string("C") + separately;
+        MakeCustomer(customer.c_str(), 0);
+        const std::string key =
+            RecordAsEditorsDo(kLQVDocumentInvoice, customer.c_str(), "2026-05-01", lines);
+        ASSERT_EQ(Field("Invoices", key.c_str(), "Total"), "4366");
+        LProcessInterfaceVoid quiet;
+        ASSERT_TRUE(LTaxRemoveFromDocuments(quiet, Profile(), "HST", kLTaxRemovalDeleted));
+        EXPECT_EQ(Field("Invoices", key.c_str(), "Total"), "4119");
+        EXPECT_EQ(Field("Invoices", key.c_str(), "Item1TaxName"), "なし");
+        EXPECT_EQ(Field("Customers", customer.c_str(), "Balance"), "4119");
+        tallion_test::ExpectStoredFiguresFromRecords(Profile());
+        LInvoice saved;
+        ASSERT_TRUE(List("Invoices").Open(saved, key.c_str()));
+        ASSERT_TRUE(LInvoiceSumTotals(Profile(), saved));
+        saved.Invalidate();
+        EXPECT_EQ(Field("Invoices", key.c_str(), "Total"), "4119") << "a later save";
+        EXPECT_EQ(Field("Customers", customer.c_str(), "Balance"), "4119");
+    }
+
     SetOption("Invoice", "DisplayCombinedTaxSeparately", "0");
     MakeCustomer("A", 1000);
     MakeRecord("Invoices", "I1",
@@ -452,14 +491,54 @@ TEST_F(LTaxListChangesTest, WithoutSeparateDisplayLinesAreMatchedByTheirCombined
                 {"Total", "1120"},
                 {"ItemCount", "1"},
                 {"Item1TaxName", "GST"},
-                {"Item1CombinedTaxName", "HST"},
+                {"Item1CombinedTaxName", "OLD"},
                 {"Item1VATAmount", "120"}});
     LProcessInterfaceVoid quiet;
-    ASSERT_TRUE(LTaxRemoveFromDocuments(quiet, Profile(), "GST", kLTaxRemovalDeleted));
-    EXPECT_EQ(Field("Invoices", "I1", "Total"), "1120");
-    ASSERT_TRUE(LTaxRemoveFromDocuments(quiet, Profile(), "HST", kLTaxRemovalDeleted));
+    ASSERT_TRUE(LTaxRemoveFromDocuments(quiet, Profile(), "OLD", kLTaxRemovalDeleted));
     EXPECT_EQ(Field("Invoices", "I1", "Total"), "1000");
     EXPECT_EQ(Field("Customers", "A", "Balance"), "880");
+}
+
+// A tax removed from an applied credit note and a paid invoice: the note's application is
+// cut back to what it now holds and the invoice owes the rest again; the invoice gives its
+// payment back what its lowered total no longer takes. Every stored figure agrees with the
+// documents, and a second run changes nothing.
+TEST_F(LTaxListChangesTest, ApplicationsFollowTheDocumentsARemovalChanges) {
+    using tallion_test::Line;
+    MakeCustomer("A", 0);
+    const Line food{
+        .code = "FOOD-01", .qty = 1, .unit = 1234, .tax = "軽減", .rate = "8.000000/0.000000/0"};
+    const std::string large = RecordAsEditorsDo(
+        kLQVDocumentInvoice, "A", "2026-05-01",
+        {{.qty = 1, .unit = 100000, .tax = "消費税", .rate = "10.000000/0.000000/0"}});
+    const std::string small = RecordAsEditorsDo(kLQVDocumentInvoice, "A", "2026-05-02", {food});
+    const std::string note = RecordAsEditorsDo(kLQVDocumentCreditNote, "A", "2026-05-03", {food});
+    ASSERT_EQ(Field("CreditNotes", note.c_str(), "Total"), "1333");
+    ASSERT_EQ(Field("Invoices", small.c_str(), "Total"), "1333");
+    LInvoice invoice;
+    ASSERT_TRUE(List("Invoices").Open(invoice, large.c_str()));
+    ASSERT_EQ(LInvoiceApplyCreditNote(Profile(), invoice), 1333);
+    invoice.Invalidate();
+    MakeRecord("Payments", "P1", {{"Customer", "A"}, {"Amount", "1333"}});
+    ASSERT_TRUE(LCustomerChangeBalance(Profile(), "A", -1333));
+    ASSERT_TRUE(List("Invoices").Open(invoice, small.c_str()));
+    ASSERT_EQ(LInvoiceApplyPayment(Profile(), invoice), 1333);
+    invoice.Invalidate();
+    tallion_test::ExpectStoredFiguresFromRecords(Profile());
+
+    for (int run = 0; run < 2; ++run) {
+        LProcessInterfaceVoid quiet;
+        ASSERT_TRUE(LTaxRemoveFromDocuments(quiet, Profile(), "軽減", kLTaxRemovalDeleted));
+        EXPECT_EQ(Field("CreditNotes", note.c_str(), "Total"), "1234");
+        EXPECT_EQ(Field("CreditNotes", note.c_str(), "InvoiceAmounts"), "\"1234\"");
+        EXPECT_EQ(Field("Invoices", large.c_str(), "AmountPaid"), "1234");
+        EXPECT_EQ(Field("Invoices", small.c_str(), "Total"), "1234");
+        EXPECT_EQ(Field("Invoices", small.c_str(), "AmountPaid"), "1234");
+        EXPECT_EQ(Field("Payments", "P1", "InvoiceAmounts"), "\"1234\"");
+        // 110,000 + 1,234 less the note's 1,234 and the payment's 1,333.
+        EXPECT_EQ(Field("Customers", "A", "Balance"), "108667");
+        tallion_test::ExpectStoredFiguresFromRecords(Profile());
+    }
 }
 
 // Kills a writer that removes taxes from many documents at random moments; after the next

@@ -8,6 +8,7 @@
 #include "app/data/LTotals.h"
 #include "tests/app/data/LDocumentTestSupport.h"
 #include "tests/app/data/LProcessTestSupport.h"
+#include "tests/app/data/LStoredFiguresCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -372,6 +373,93 @@ TEST_F(ProcessChangeCurrencyFormatTest, ARecordedDocumentKeepsItsTotalAfterAChan
         EXPECT_EQ(fresh.GetInt64("Total", 0), c.fresh);
     }
     EXPECT_EQ(std::stoll(Field("Customers", "A", "Balance")), balance * 100);
+}
+
+// Fewer digits cut a recorded invoice's total; opened and saved unchanged it keeps what the
+// change stored, the balance with it; a changed line computes it anew in the new digits.
+TEST_F(ProcessChangeCurrencyFormatTest, ALoweredDocumentKeepsItsTotalUntilALineChanges) {
+    const struct {
+        int from, to;
+        long long total, kept, changed; // changed: one line more of the first item
+    } cases[] = {
+        {2, 0, 135259, 1352, 1356}, {3, 0, 1352582, 1352, 1356}, {3, 1, 1352582, 13525, 13554}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + "->" + std::to_string(c.to));
+        SetCurrencyDigits(c.from);
+        SetTaxes({LTaxRate("消費税", 10), LTaxRate("軽減", 8)}, 1);
+        const std::string customer = "K" + std::to_string(c.from) + std::to_string(c.to);
+        MakeCustomer(customer.c_str(), 0);
+        const long long scale = c.from == 2 ? 10 : 100;
+        const std::string key = RecordAsEditorsDo(
+            kLQVDocumentInvoice, customer.c_str(), "2026-05-01",
+            {{.qty = 7, .unit = 25 * scale, .tax = "消費税", .rate = "10.000000/0.000000/0"},
+             {.qty = 1,
+              .unit = 1234567,
+              .tax = "軽減",
+              .rate = "8.000000/0.000000/0",
+              .digits = 3}});
+        ASSERT_EQ(Field("Invoices", key.c_str(), "Total"), std::to_string(c.total));
+        ProcessChangeCurrencyFormat job{&Profile(), c.from, c.to, 0};
+        RecordingProcess process;
+        ASSERT_EQ(Process(process, job), kLProcessDone);
+        EXPECT_EQ(Field("Invoices", key.c_str(), "Total"), std::to_string(c.kept));
+        EXPECT_EQ(Field("Customers", customer.c_str(), "Balance"), std::to_string(c.kept));
+        for (int save = 0; save < 2; ++save) {
+            LInvoice stored;
+            ASSERT_TRUE(List("Invoices").Open(stored, key.c_str()));
+            LInvItemLines lines(Profile(), true, false);
+            lines.LoadItemsFromRecordReadOnly(stored);
+            std::vector<int> corrected;
+            ASSERT_TRUE(lines.SaveItemsToRecord(stored, 0, corrected));
+            ASSERT_TRUE(LInvoiceSumTotals(Profile(), stored));
+        }
+        EXPECT_EQ(Field("Invoices", key.c_str(), "Total"), std::to_string(c.kept)) << "unchanged";
+        EXPECT_EQ(Field("Customers", customer.c_str(), "Balance"), std::to_string(c.kept));
+        LInvoice stored;
+        ASSERT_TRUE(List("Invoices").Open(stored, key.c_str()));
+        stored.SetFloat("Item1Qty", 8);
+        ASSERT_TRUE(LInvoiceSumTotals(Profile(), stored));
+        stored.Invalidate();
+        EXPECT_EQ(Field("Invoices", key.c_str(), "Total"), std::to_string(c.changed));
+        EXPECT_EQ(Field("Invoices", key.c_str(), "KeptAmounts"), "(none)");
+        EXPECT_EQ(Field("Customers", customer.c_str(), "Balance"), std::to_string(c.changed));
+        tallion_test::ExpectStoredFiguresFromRecords(Profile());
+    }
+}
+
+// Fewer digits cut each amount on its own: two invoices of ¥10.99 come to ¥10 each, so their
+// customer's balance of ¥21.98 becomes ¥20, not ¥21; an invoice paid ¥5.55 twice is paid
+// ¥10, not ¥11. Every stored figure still agrees with its documents, after a kill too.
+TEST_F(ProcessChangeCurrencyFormatTest, SumsFollowTheirCutPartsAfterFewerDigits) {
+    SetCurrencyDigits(2);
+    SetTaxes({LTaxRate("消費税", 10)}, 1);
+    MakeCustomer("A", 0);
+    std::vector<std::string> invoices;
+    for (int i = 0; i < 2; ++i)
+        invoices.push_back(RecordAsEditorsDo(kLQVDocumentInvoice, "A", "2026-05-01",
+                                             {{.qty = 1, .unit = 1099, .tax = "無し"}}));
+    for (const char* key : {"P1", "P2"})
+        MakeRecord("Payments", key,
+                   {{"Customer", "A"},
+                    {"Amount", "555"},
+                    {"InvoiceNumber", invoices[0]},
+                    {"InvoiceAmounts", "\"555\""}});
+    // As recording the payments leaves them.
+    List("Invoices").Update(invoices[0].c_str(), [](LRecord& invoice) {
+        invoice.SetString("AmountPaid", "1110");
+        return true;
+    });
+    List("Customers").Update("A", [](LRecord& customer) {
+        customer.SetString("Balance", "1088");
+        return true;
+    });
+    tallion_test::ExpectStoredFiguresFromRecords(Profile());
+    ProcessChangeCurrencyFormat job{&Profile(), 2, 0, 0};
+    RecordingProcess process;
+    ASSERT_EQ(Process(process, job), kLProcessDone);
+    EXPECT_EQ(Field("Customers", "A", "Balance"), "10");
+    EXPECT_EQ(Field("Invoices", invoices[0].c_str(), "AmountPaid"), "10");
+    tallion_test::ExpectStoredFiguresFromRecords(Profile());
 }
 
 TEST_F(ProcessChangeCurrencyFormatTest, AStopBeforeTheEndChangesNothing) {

@@ -213,3 +213,72 @@ TEST_F(PrintedAmountsTest, AmountsOfTwelveDigitsStayWholeOnEveryComposer) {
 }
 
 } // namespace
+
+namespace {
+
+// ¥1,000,000,000,000 (thirteen digits) paid on an invoice of that total: the receipt's
+// header amount and the statement's amounts are printed whole, on one line, at the height
+// of the text beside them; the room comes out of the labels' share and the columns that
+// stretch.
+TEST_F(PrintedAmountsTest, ThirteenDigitAmountsTakeTheRoomFirst) {
+    const std::string amount = "1,000,000,000,000";
+    WriteInvoice("Invoices", "BIG", 1,
+                 {{"Item1UnitValue", "1000000000000"},
+                  {"Item1Qty", "1.000000"},
+                  {"Item1TaxName", "無し"},
+                  {"TaxAmount1", "0"},
+                  {"Total", "1000000000000"}});
+    LRecord payment;
+    LFileStoreListBase(Profile().GetDataStore(), "Payments").CreateNewRecord(payment, "PBIG");
+    print_test::SetFields(payment, {{"Customer", print_test::kCustomerName},
+                                    {"Amount", "1000000000000"},
+                                    {"IsRefund", "0"},
+                                    {"Date", "2024-05-15"},
+                                    {"InvoiceNumber", "BIG"},
+                                    {"InvoiceAmounts", "\"1000000000000\""}});
+    ASSERT_TRUE(payment.Flush());
+    struct Kind {
+        const char* name;
+        std::function<bool(const std::string& path)> print;
+        const char* neighbour; // a word printed in the amounts' size
+    };
+    const Kind kinds[] = {
+        {"receipt",
+         [&](const std::string& path) {
+             LPaymentPrinterData data(Profile(), "PBIG");
+             return bool(print_test::WritePdf(path, data));
+         },
+         "入金額："},
+        {"statement",
+         [&](const std::string& path) {
+             LStatementPrinterData data(Profile(), print_test::kCustomerName);
+             data.periodKind = 1;
+             data.periodStart = print_test::LocalTime(2024, 5, 1);
+             data.periodEnd = print_test::LocalTime(2024, 5, 31, 23, 59, 59);
+             return bool(print_test::WritePdf(path, data));
+         },
+         "BIG"},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string path = image_test::TempPath(std::string(kind.name) + "13.pdf");
+        ASSERT_TRUE(kind.print(path));
+        const std::vector<print_test::PdfWord> words = print_test::PdfWords(path, 1);
+        double neighbour = 0;
+        for (const auto& word : words)
+            if (word.text == kind.neighbour)
+                neighbour = word.yMax - word.yMin;
+        ASSERT_GT(neighbour, 0) << kind.neighbour;
+        int whole = 0;
+        for (const auto& word : words) {
+            if (word.text.find("1,000,000,000") == std::string::npos)
+                continue;
+            EXPECT_NE(word.text.find(amount), std::string::npos) << word.text << " is cut";
+            EXPECT_GE(word.yMax - word.yMin, 0.9 * neighbour) << word.text << " is shrunk";
+            ++whole;
+        }
+        EXPECT_GE(whole, 2);
+    }
+}
+
+} // namespace

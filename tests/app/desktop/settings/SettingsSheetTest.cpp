@@ -6,6 +6,7 @@
 #include "app/data/LProfile.h"
 #include "app/desktop/LBusinessPages.h"
 #include "app/desktop/LEmailSendSettingsDlg.h"
+#include "app/desktop/LInvoiceContentPage.h"
 #include "app/desktop/LInvoiceLayoutPage.h"
 #include "app/desktop/LInvoiceListTables.h"
 #include "app/desktop/LInvoiceListWindow.h"
@@ -14,6 +15,7 @@
 #include "app/desktop/LRegionalPages.h"
 #include "tests/app/desktop/settings/SettingsTestSupport.h"
 
+#include <QImage>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -220,15 +222,24 @@ TEST_F(SettingsSheetTest, ARefusedSaveWritesNothingOfAnyPage) {
 }
 
 // A business without minor digits, its name and digits changed, then one page after the
-// currency page refuses (a value, or the inventory server's connection test): nothing is
-// written, the amounts are not converted though the digits question was answered "変更",
-// and Cancel leaves the business as it was. Before, the pages ahead of the inventory page,
-// the conversion included, had saved when its test refused.
+// currency page refuses (a value, the inventory server's connection test, a stamp that is
+// no image) or cannot write (the images folder): nothing is left written, the amounts are
+// not converted though the digits question was answered "変更", and Cancel leaves the
+// business as it was. Before, the pages ahead of the refusing page, the conversion
+// included, had saved when it refused in its save step.
 TEST_F(SettingsSheetTest, ARefusalWritesNothingAndConvertsNoAmount) {
     SetCurrencyDigits(0);
     MakeRecord("Items", "W", {{"Value", "1200"}});
     MakeRecord("Customers", "A", {{"Balance", "5000"}});
     MakeRecord("Invoices", "I1", {{"Customer", "A"}, {"Total", "5000"}});
+    std::filesystem::create_directories(Home().Path("Desktop"));
+    const std::string fake = Home().Path("Desktop/fake.png"),
+                      seal = Home().Path("Desktop/seal.png");
+    { std::ofstream(fake) << "not an image"; }
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(seal), "PNG"));
+    const std::string images = SharedFolder() + "/Images";
     struct Case {
         const char* what;
         int page;
@@ -249,6 +260,24 @@ TEST_F(SettingsSheetTest, ARefusalWritesNothingAndConvertsNoAmount) {
          [](UserSteps& page) { page.Type(kIdLayoutMarginSides, "abc"); }, nullptr, nullptr},
         {"no payment methods", kSettingsPageOther,
          [](UserSteps& page) { page.Type(kIdOtherPaymentMethods, ""); }, nullptr, nullptr},
+        {"a stamp that is no image", kSettingsPageInvoice,
+         [&](UserSteps& page) {
+             page.Tick(kIdContentStamps);
+             page.Tick(kIdContentStampLeft);
+             page.Type(kIdContentStampLeft + 1, fake);
+         },
+         "印鑑画像を読み込めませんでした", "OK"},
+        // Checked and accepted, then the copy cannot be written: what the pages before it
+        // wrote goes back.
+        {"an images folder that cannot be written", kSettingsPageInvoice,
+         [&](UserSteps& page) {
+             std::filesystem::remove_all(images);
+             std::ofstream(images) << "in the way";
+             page.Tick(kIdContentStamps);
+             page.Tick(kIdContentStampLeft);
+             page.Type(kIdContentStampLeft + 1, seal);
+         },
+         "印鑑画像を保存できませんでした", "OK"},
     };
     const auto before = BusinessFiles();
     for (const Case& c : cases) {
@@ -279,6 +308,8 @@ TEST_F(SettingsSheetTest, ARefusalWritesNothingAndConvertsNoAmount) {
             EXPECT_EQ(BusinessFiles(), before);
             EXPECT_EQ(Option("Options", "CurrencyDigits"), "0");
             EXPECT_NE(Option("Company", "Name"), "新社名");
+            if (std::filesystem::is_regular_file(images))
+                std::filesystem::remove(images);
         }
     }
 }

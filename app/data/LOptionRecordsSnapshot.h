@@ -1,0 +1,26 @@
+#pragma once
+// What the option records of a business (its "Misc" list) held at one moment, with the
+// image files they named, so that a change of several of them that fails part way (the
+// settings sheet's save, its pages one after another) leaves the business as it was: each
+// record changed since gets its fields back, one made since goes, and an image file
+// named then that is gone is written again.
+
+#include "app/data/LProfile.h"
+
+#include <map>
+#include <string>
+
+class LOptionRecordsSnapshot {
+public:
+    explicit LOptionRecordsSnapshot(const LProfile& business);
+
+    // False when a record or an image could not be written back (the others are).
+    bool Restore() const;
+
+private:
+    const LProfile& m_business;
+    // Record key to its text (LRecordFormatText).
+    std::map<std::string, std::string> m_records;
+    // Image path to its bytes.
+    std::map<std::string, std::string> m_images;
+};
