@@ -44,7 +44,7 @@ LProcessResult LProcessImportBusiness::OnImportEnd(LProcessInterface& process,
         result = kLProcessFailed, reason = kCommitFailedText;
     if (result == kLProcessDone) {
         process.SetStatus(kSavingStatus, 1);
-        switch (m_pUnit->Commit()) {
+        switch (m_pUnit->Commit(process)) {
         case kLStagedCommitted:
             break;
         case kLStagedConflict:

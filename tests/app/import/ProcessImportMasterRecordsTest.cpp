@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 using tallion_test::FolderTree;
@@ -107,6 +109,45 @@ TEST_F(ProcessImportMasterRecordsTest, Customers) {
     EXPECT_EQ(Run(again, "name,phone\n新規,07\n", {0, -1, -1, -1, -1, 1}), kLProcessDone);
     EXPECT_EQ(Field("Customers", "新規", "SalesPerson"), "佐藤");
     EXPECT_EQ(Field("Customers", "新規", "Phone"), "07");
+}
+
+// A list of more records than the process may have files open goes in whole, the commit's
+// progress shown as it goes.
+TEST_F(ProcessImportMasterRecordsTest, ALargeListGoesInWithFewFilesOpen) {
+    constexpr int kCustomers = 1500;
+    constexpr rlim_t kOpenFiles = 512;
+    std::string bytes = "name,phone\n";
+    for (int i = 0; i < kCustomers; ++i)
+        bytes += "取引先" + std::to_string(i) + ",03-" + std::to_string(i) + "\n";
+    const std::string path = WriteFile(bytes);
+    Profile();
+    rlimit limit;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit lowered{kOpenFiles, limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    ProcessImportCustomers processor(Profile(), kLCustomerCSVImportSection, kLCustomerImportFields);
+    processor.SetFilePath(path.c_str());
+    processor.Assign(0, 0);
+    processor.Assign(5, 1);
+    tallion_test::RecordingProcess process;
+    size_t savingFrom = SIZE_MAX;
+    process.onStatus = [&](const char* text, int) {
+        if (strstr(text, "保存"))
+            savingFrom = process.progress.size();
+    };
+    const LProcessResult result = processor.Process(process);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    EXPECT_EQ(result, kLProcessDone);
+    EXPECT_TRUE(Log(processor).empty()) << Log(processor).back();
+    EXPECT_EQ(processor.GetImported(), kCustomers);
+    EXPECT_EQ(tallion_test::ListFolder(SharedFolder() + "/Customers").size(),
+              static_cast<size_t>(kCustomers));
+    EXPECT_EQ(Field("Customers", "取引先1499", "Phone"), "03-1499");
+    EXPECT_EQ(tallion_test::StagingFolders(SharedFolder()), 0);
+    // The saving counts up on its own.
+    ASSERT_LT(savingFrom, process.progress.size());
+    EXPECT_GT(process.progress.size() - savingFrom, 3u);
+    EXPECT_LT(process.progress[savingFrom], 0.5);
 }
 
 // A run that is stopped, that meets a row the reader cannot deliver or decode, or that has
