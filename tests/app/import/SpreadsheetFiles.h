@@ -133,6 +133,9 @@ inline const std::vector<int> kItemColumns = {0, 1, 2, 3, 4, 5, -1};
 // key, customer, quantity, description, unit price
 inline const std::vector<int> kInvoiceColumns = {0,  -1, 1,  -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                                  -1, -1, -1, 2,  -1, 3,  4,  -1, -1, -1, -1, -1};
+// The same with discount and line tax rate.
+inline const std::vector<int> kInvoiceRateColumns = {0,  -1, 1,  -1, -1, -1, -1, -1, -1, -1, -1,
+                                                     -1, -1, -1, -1, 2,  -1, 3,  4,  5,  6};
 
 // A customer whose memo makes its row rowBytes long.
 inline std::string LongRowCustomers(const std::string& key, size_t rowBytes) {
@@ -264,6 +267,48 @@ inline std::vector<SpreadsheetFile> SpreadsheetFiles() {
                       {"Invoices", "J10", "Item1Qty", "2"},
                       {"Invoices", "J10", "Item1UnitValue", "120"},
                       {"Invoices", "J10", "Total", "240"}}});
+    files.push_back({"a percent cell in discount and line tax rate",
+                     SpreadsheetImport::kInvoices,
+                     "請求書のコード,請求先,数量,品名,単価,割引,品目別税率\r\n"
+                     "P17,A社,1,ペン,1000,10%,10％\r\n",
+                     kInvoiceRateColumns,
+                     kLCSVEncodingAuto,
+                     decided("UTF-8・カンマ区切り"),
+                     false,
+                     {},
+                     {"Invoices/P17"},
+                     {{"Invoices", "P17", "Item1Discount", "10"},
+                      {"Invoices", "P17", "Item1TaxRate", "10.000000/0.000000/0"},
+                      {"Invoices", "P17", "Total", "990"}}});
+    files.push_back(
+        {"a quantity's sixth and seventh decimal",
+         SpreadsheetImport::kItems,
+         "品目コード,品名,価格,数量\r\nA18,ペン,1,1.000001\r\nB18,紙,1,1.0000001\r\n",
+         kItemColumns,
+         kLCSVEncodingAuto,
+         decided("UTF-8・カンマ区切り"),
+         false,
+         {"行番号#0003：4列目「数量」の「1.0000001」は小数点以下の桁が多すぎます", refusedRows},
+         {},
+         {{"Items", "A18", "Quantity", "(none)"}}});
+    files.push_back(
+        {"invoice lines at and past the amount limit",
+         SpreadsheetImport::kInvoices,
+         "請求書のコード,請求先,数量,品名,単価\r\n"
+         "L19,A社,1,ペン,\"¥9,999,999,999,999\"\r\n"
+         "M19,A社,\"9,999,999,999,999\",ペン,\"¥9,999\"\r\n"
+         "L19,A社,1,紙,¥1\r\n",
+         kInvoiceColumns,
+         kLCSVEncodingAuto,
+         decided("UTF-8・カンマ区切り"),
+         false,
+         {"行番号#0003：3列目「数量」の「9,999,999,999,999」×5列目「単価」の「¥9,999」の"
+          "金額が上限（¥10,000,000,000,000未満）を超えます",
+          "行番号#0004：3列目「数量」の「1」×5列目「単価」の「¥1」のこの行までの合計が"
+          "上限（¥10,000,000,000,000未満）を超えます",
+          refusedRows},
+         {},
+         {{"Invoices", "L19", "Total", "(none)"}}});
     // Files of mixed encodings, refused before anything is read.
     // As the result log says it, and as the first page does, in two lines.
     auto mixed = [](const std::string& utf8, const std::string& shiftJIS) {
