@@ -192,6 +192,50 @@ inline std::vector<SpreadsheetFile> SpreadsheetFiles() {
                      {},
                      {"Customers/佐藤6"},
                      {{"Customers", "佐藤6", "Notes", "a\tb"}}});
+    // The separator from the whole file: a list of one column has none, however many
+    // commas its cells hold; rows that split alike on tabs and on commas say which was taken.
+    const std::string oneColumn = "取引先名\r\nAcme, Inc.20\r\n山田商事, 本店20\r\n";
+    files.push_back({"a one-column Unicode text list",
+                     SpreadsheetImport::kCustomers,
+                     UTF16LittleEndianMarked(oneColumn),
+                     {0},
+                     kLCSVEncodingAuto,
+                     decided("UTF-16・1列（区切りなし）"),
+                     false,
+                     {},
+                     {"Customers/Acme, Inc.20", "Customers/山田商事, 本店20"},
+                     {}});
+    files.push_back({"a one-column UTF-8 list with its mark",
+                     SpreadsheetImport::kCustomers,
+                     "\xEF\xBB\xBF取引先名\r\nAcme, Inc.21\r\n山田商事, 本店21\r\n",
+                     {0},
+                     kLCSVEncodingAuto,
+                     decided("UTF-8・1列（区切りなし）"),
+                     false,
+                     {},
+                     {"Customers/Acme, Inc.21", "Customers/山田商事, 本店21"},
+                     {}});
+    files.push_back({"rows that split alike on tabs and on commas",
+                     SpreadsheetImport::kCustomers,
+                     "取引先名\t住所, 階\r\n佐藤22\t東京, 4F\r\n",
+                     {0, -1, -1, 1},
+                     kLCSVEncodingAuto,
+                     decided("UTF-8・タブ区切り") +
+                         "\nカンマ区切りとしても各行の列数がそろいますが、タブ区切りを選びました。",
+                     false,
+                     {},
+                     {"Customers/佐藤22"},
+                     {{"Customers", "佐藤22", "FullAddress", "東京, 4F"}}});
+    files.push_back({"a file holding only its byte-order mark",
+                     SpreadsheetImport::kCustomers,
+                     "\xEF\xBB\xBF",
+                     {0},
+                     kLCSVEncodingAuto,
+                     "このファイルには行がありません。",
+                     true,
+                     {"このファイルには行がありません。"},
+                     {},
+                     {}});
     // Numbers as spreadsheets write them.
     files.push_back({"grouped, full-width and currency numbers",
                      SpreadsheetImport::kItems,
