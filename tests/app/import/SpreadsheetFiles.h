@@ -395,31 +395,75 @@ inline std::vector<SpreadsheetFile> SpreadsheetFiles() {
          {"行番号#0003：" + mixed("1～2、4行目", "3行目")},
          {},
          {}});
-    // Half-width katakana of Shift_JIS that are UTF-8 too: both readings are offered.
-    const std::string katakana = Encoded("name,tel\r\nﾅｶﾆｼ,03\r\n", "CP932");
-    const std::string both = "UTF-8 としても Shift_JIS としても読めます（2行目の1列目：UTF-8 "
-                             "なら「ŶƼ」、Shift_JIS なら「ﾅｶﾆｼ」）。文字コードを選んでください";
+    // Rows that read either way count as the reading that is plausible text: half-width
+    // katakana that are UTF-8 too ("ŶƼ") are Shift_JIS, accented Latin ("Mﾃｼller") UTF-8.
     files.push_back({"half-width katakana that are UTF-8 too",
                      SpreadsheetImport::kCustomers,
-                     katakana,
+                     Encoded("name,tel\r\nﾅｶﾆｼ,03\r\n", "CP932"),
+                     kNameAndPhoneColumns,
+                     kLCSVEncodingAuto,
+                     decided("Shift_JIS・カンマ区切り"),
+                     false,
+                     {},
+                     {"Customers/ﾅｶﾆｼ"},
+                     {{"Customers", "ﾅｶﾆｼ", "Phone", "03"}}});
+    files.push_back({"a UTF-8 list of accented Latin",
+                     SpreadsheetImport::kCustomers,
+                     "取引先名,メモ\r\nMüller GmbH,Café\r\n",
+                     kNameAndMemoColumns,
+                     kLCSVEncodingAuto,
+                     decided("UTF-8・カンマ区切り"),
+                     false,
+                     {},
+                     {"Customers/Müller GmbH"},
+                     {{"Customers", "Müller GmbH", "Notes", "Café"}}});
+    files.push_back({"a Shift_JIS list with a UTF-8 row of accented Latin",
+                     SpreadsheetImport::kCustomers,
+                     Encoded("取引先名,メモ\r\n山田23,a\r\n", "CP932") + "Müller23 GmbH,Café\r\n" +
+                         Encoded("鈴木23,b\r\n", "CP932"),
+                     kNameAndMemoColumns,
+                     kLCSVEncodingAuto,
+                     mixedPage("3行目", "1～2、4行目"),
+                     true,
+                     {"行番号#0003：" + mixed("3行目", "1～2、4行目")},
+                     {},
+                     {}});
+    files.push_back(
+        {"a UTF-8 list with a Shift_JIS row of half-width katakana",
+         SpreadsheetImport::kCustomers,
+         "取引先名,メモ\r\n佐藤24,a\r\n" + Encoded("ﾅｶﾆｼ24,b\r\n", "CP932") + "高橋24,c\r\n",
+         kNameAndMemoColumns,
+         kLCSVEncodingAuto,
+         mixedPage("1～2、4行目", "3行目"),
+         true,
+         {"行番号#0003：" + mixed("1～2、4行目", "3行目")},
+         {},
+         {}});
+    // A cell plausible either way ("é" or "ﾃｩ"): both readings are offered.
+    const std::string question = Encoded("name,tel\r\nﾃｩ,03\r\n", "CP932");
+    const std::string both = "UTF-8 としても Shift_JIS としても読めます（2行目の1列目：UTF-8 "
+                             "なら「é」、Shift_JIS なら「ﾃｩ」）。文字コードを選んでください";
+    files.push_back({"a cell that reads plausibly both ways",
+                     SpreadsheetImport::kCustomers,
+                     question,
                      kNameAndPhoneColumns,
                      kLCSVEncodingAuto,
                      "UTF-8 としても Shift_JIS としても読めます。文字コードを選んでください。\n"
-                     "2行目の1列目：UTF-8 なら「ŶƼ」、Shift_JIS なら「ﾅｶﾆｼ」",
+                     "2行目の1列目：UTF-8 なら「é」、Shift_JIS なら「ﾃｩ」",
                      true,
                      {"行番号#0002：" + both},
                      {},
                      {}});
     files.push_back({"the same read as Shift_JIS, as chosen",
                      SpreadsheetImport::kCustomers,
-                     katakana,
+                     question,
                      kNameAndPhoneColumns,
                      kLCSVEncodingShiftJIS,
                      "このファイルを Shift_JIS・カンマ区切りとして読み込みます。",
                      false,
                      {},
-                     {"Customers/ﾅｶﾆｼ"},
-                     {{"Customers", "ﾅｶﾆｼ", "Phone", "03"}}});
+                     {"Customers/ﾃｩ"},
+                     {{"Customers", "ﾃｩ", "Phone", "03"}}});
     // Rows about the length limit.
     files.push_back({"a row of 8,100 bytes",
                      SpreadsheetImport::kCustomers,
