@@ -44,6 +44,12 @@ Business& TheBusiness() {
     return business;
 }
 
+std::string Numbered(const char* prefix, int number) {
+    char text[64];
+    snprintf(text, sizeof text, "%s%d", prefix, number);
+    return text;
+}
+
 std::string CustomerName(int i) {
     char name[64];
     snprintf(name, sizeof name, "株式会社サンプル商事%05d", i + 1);
@@ -83,7 +89,7 @@ std::string InvoicesFile() {
 void EmptyLists() {
     static int runs = 0;
     const std::string folder = TheBusiness().profile.GetDatabaseName();
-    const std::string aside = TheBusiness().home.path + "/run" + std::to_string(++runs);
+    const std::string aside = TheBusiness().home.path + Numbered("/run", ++runs);
     mkdir(aside.c_str(), 0700);
     for (const char* list : {"Customers", "Invoices", "Items", "SalesPerson"})
         rename((folder + "/" + list).c_str(), (aside + "/" + list).c_str());
@@ -219,15 +225,15 @@ void BM_WriteInvoices(benchmark::State& state) {
         const auto start = BenchClock::now();
         const LFileStoreListBase& invoices = TheBusiness().profile.GetInvoices();
         for (int document = 0; document < kDocuments; ++document) {
-            const std::string key = "R" + std::to_string(document);
+            const std::string key = Numbered("R", document);
             const std::string customer =
-                "株式会社サンプル商事" + std::to_string(document % kDocumentCustomers);
+                Numbered("株式会社サンプル商事", document % kDocumentCustomers);
             LInvoice invoice;
             invoices.CreateNewRecord(invoice, key.c_str());
             invoice.SetString("Customer", customer.c_str());
             invoice.SetString("Date", "2026-03-01");
             for (int line = 0; line < kLinesPerDocument; ++line) {
-                const std::string code = "ITEM-00" + std::to_string(line);
+                const std::string code = Numbered("ITEM-00", line);
                 invoice.SetString(LQVItemField(line, "Qty"), std::to_string(line + 1).c_str());
                 invoice.SetString(LQVItemField(line, "Code"), code.c_str());
                 invoice.SetString(LQVItemField(line, "Description"),
