@@ -111,43 +111,67 @@ TEST_F(ProcessImportMasterRecordsTest, Customers) {
     EXPECT_EQ(Field("Customers", "新規", "Phone"), "07");
 }
 
-// A list of more records than the process may have files open goes in whole, the commit's
-// progress shown as it goes.
+// A list of more records than the process may have files open goes in whole, new
+// customers and items that were there before alike, the commit's progress shown as it
+// goes.
 TEST_F(ProcessImportMasterRecordsTest, ALargeListGoesInWithFewFilesOpen) {
-    constexpr int kCustomers = 1500;
-    constexpr rlim_t kOpenFiles = 512;
-    std::string bytes = "name,phone\n";
-    for (int i = 0; i < kCustomers; ++i)
-        bytes += "取引先" + std::to_string(i) + ",03-" + std::to_string(i) + "\n";
-    const std::string path = WriteFile(bytes);
+    constexpr int kRecords = 800;
+    constexpr rlim_t kOpenFiles = 256;
+    std::string customers = "name,phone\n", items = "code,description\n";
+    for (int i = 0; i < kRecords; ++i) {
+        const std::string number = std::to_string(i);
+        customers += "取引先" + number + ",03-" + number + "\n";
+        items += "C" + number + ",品" + number + "\n";
+        MakeRecord("Items", ("C" + number).c_str(), {{"Description", "x"}});
+    }
     Profile();
-    rlimit limit;
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
-    const rlimit lowered{kOpenFiles, limit.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
-    ProcessImportCustomers processor(Profile(), kLCustomerCSVImportSection, kLCustomerImportFields);
-    processor.SetFilePath(path.c_str());
-    processor.Assign(0, 0);
-    processor.Assign(5, 1);
-    tallion_test::RecordingProcess process;
-    size_t savingFrom = SIZE_MAX;
-    process.onStatus = [&](const char* text, int) {
-        if (strstr(text, "保存"))
-            savingFrom = process.progress.size();
+    ProcessImportCustomers customerImport(Profile(), kLCustomerCSVImportSection,
+                                          kLCustomerImportFields);
+    ProcessImportItems itemImport(Profile(), kLItemsCSVImportSection, kLItemImportFields);
+    const struct {
+        LProcessImportCSV& processor;
+        const std::string& bytes;
+        std::vector<int> columns;
+        const char *list, *key, *field, *value;
+    } cases[] = {
+        {customerImport,
+         customers,
+         {0, -1, -1, -1, -1, 1},
+         "Customers",
+         "取引先799",
+         "Phone",
+         "03-799"},
+        {itemImport, items, {0, 1}, "Items", "C799", "Description", "品799"},
     };
-    const LProcessResult result = processor.Process(process);
-    setrlimit(RLIMIT_NOFILE, &limit);
-    EXPECT_EQ(result, kLProcessDone);
-    EXPECT_TRUE(Log(processor).empty()) << Log(processor).back();
-    EXPECT_EQ(processor.GetImported(), kCustomers);
-    EXPECT_EQ(tallion_test::ListFolder(SharedFolder() + "/Customers").size(),
-              static_cast<size_t>(kCustomers));
-    EXPECT_EQ(Field("Customers", "取引先1499", "Phone"), "03-1499");
-    EXPECT_EQ(tallion_test::StagingFolders(SharedFolder()), 0);
-    // The saving counts up on its own.
-    ASSERT_LT(savingFrom, process.progress.size());
-    EXPECT_GT(process.progress.size() - savingFrom, 3u);
-    EXPECT_LT(process.progress[savingFrom], 0.5);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.list);
+        test.processor.SetFilePath(WriteFile(test.bytes).c_str());
+        for (size_t field = 0; field < test.columns.size(); ++field)
+            test.processor.Assign(static_cast<int>(field), test.columns[field]);
+        tallion_test::RecordingProcess process;
+        size_t savingFrom = SIZE_MAX;
+        process.onStatus = [&](const char* text, int) {
+            if (strstr(text, "保存"))
+                savingFrom = process.progress.size();
+        };
+        rlimit limit;
+        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+        const rlimit lowered{kOpenFiles, limit.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        const LProcessResult result = test.processor.Process(process);
+        setrlimit(RLIMIT_NOFILE, &limit);
+        EXPECT_EQ(result, kLProcessDone);
+        EXPECT_TRUE(Log(test.processor).empty()) << Log(test.processor).back();
+        EXPECT_EQ(test.processor.GetImported(), kRecords);
+        EXPECT_EQ(tallion_test::ListFolder(SharedFolder() + "/" + test.list).size(),
+                  static_cast<size_t>(kRecords));
+        EXPECT_EQ(Field(test.list, test.key, test.field), test.value);
+        EXPECT_EQ(tallion_test::StagingFolders(SharedFolder()), 0);
+        // The saving counts up on its own.
+        ASSERT_LT(savingFrom, process.progress.size());
+        EXPECT_GT(process.progress.size() - savingFrom, 3u);
+        EXPECT_LT(process.progress[savingFrom], 0.5);
+    }
 }
 
 // A run that is stopped, that meets a row the reader cannot deliver or decode, or that has
