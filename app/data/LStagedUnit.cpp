@@ -11,6 +11,7 @@
 #include "llib/gen/LLoadText.h"
 #include "llib/gen/LLog.h"
 #include "llib/gen/LPrintf.h"
+#include "llib/gen/LProcessInterface.h"
 #include "llib/gen/LRecordText.h"
 
 #include <algorithm>
@@ -33,6 +34,8 @@ constexpr const char* kStagingField = "Staging";
 constexpr const char* kRecordExtension = ".dat";
 constexpr const char* kDraftPrefix = "DFT";
 constexpr mode_t kRecordFileMode = 0666;
+// How many records a commit goes through between two reports of its progress.
+constexpr size_t kProgressStride = 256;
 
 // The counters of option records: a unit that took numbers moves them on from the values
 // other writers left.
@@ -147,30 +150,55 @@ std::vector<std::string> ListsOf(const std::vector<StagedEntry>& entries) {
     return lists;
 }
 
+// A commit's way through its records: each record is checked, flushed and put in place,
+// three steps in all, told to the process now and then.
+class CommitProgress {
+public:
+    CommitProgress(LProcessInterface* process, size_t records)
+        : m_pProcess(process), m_total(3 * records) {}
+    void Step() {
+        if (m_pProcess && ++m_done % kProgressStride == 0)
+            m_pProcess->SetProgress(static_cast<double>(m_done) / m_total);
+    }
+
+private:
+    LProcessInterface* m_pProcess;
+    size_t m_total;
+    size_t m_done = 0;
+};
+
+// The staged file of an entry.
+std::string StagedPath(const char* staging, const StagedEntry& entry) {
+    return Join(Join(staging, entry.list).c_str(), entry.name + kRecordExtension);
+}
+
 // Flushes what a replay after a crash needs of the staging folder: the content of each
 // staged record, then the names in its list folders, the folder itself and its name in
-// its parent. Every record's
-// write-back is started first, so that the disk takes them together.
-bool SyncStaged(const char* staging, const std::vector<StagedEntry>& entries) {
-    std::vector<int> descriptors;
-    bool synced = true;
+// its parent. Every record's write-back is started first, so that the disk takes them
+// together; one file is open at a time, whatever the number of records.
+bool SyncStaged(const char* staging, const std::vector<StagedEntry>& entries,
+                CommitProgress& progress) {
     for (const StagedEntry& entry : entries) {
         if (entry.deleted)
             continue;
-        const std::string path =
-            Join(Join(staging, entry.list).c_str(), entry.name + kRecordExtension);
-        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (descriptor < 0) {
-            synced = false;
-            break;
-        }
+        const int descriptor = open(StagedPath(staging, entry).c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            return false;
         sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
-        descriptors.push_back(descriptor);
-    }
-    for (const int descriptor : descriptors) {
-        synced = fsync(descriptor) == 0 && synced;
         close(descriptor);
     }
+    for (const StagedEntry& entry : entries) {
+        progress.Step();
+        if (entry.deleted)
+            continue;
+        const int descriptor = open(StagedPath(staging, entry).c_str(), O_RDONLY | O_CLOEXEC);
+        const bool synced = descriptor >= 0 && fsync(descriptor) == 0;
+        if (descriptor >= 0)
+            close(descriptor);
+        if (!synced)
+            return false;
+    }
+    bool synced = true;
     for (const std::string& list : ListsOf(entries))
         synced = synced && LFileFlushFolder(Join(staging, list).c_str());
     std::string parent = staging;
@@ -180,27 +208,31 @@ bool SyncStaged(const char* staging, const std::vector<StagedEntry>& entries) {
 
 // Puts the staged records in place: each written record is renamed over the business's
 // file (the staging folder is beside the business, on the same file system), each deleted
-// one is removed; then each list folder it changed is flushed (the records' content was
-// flushed before). A record already moved is no longer listed, so running it again after a
-// crash completes the rest.
-bool ApplyStaged(const char* staging, const char* business) {
+// one is removed, each under the lock of the business's record while it has one; then
+// each list folder it changed is flushed (the records' content was flushed before). A
+// record already moved is no longer listed, so running it again after a crash completes
+// the rest.
+bool ApplyStaged(const char* staging, const char* business, CommitProgress& progress) {
     bool whole = true;
     bool madeList = false;
     const std::vector<StagedEntry> entries = ListEntries(staging);
     for (const StagedEntry& entry : entries) {
+        progress.Step();
         const std::string target = Join(business, entry.list);
         madeList = mkdir(target.c_str(), 0777) == 0 || madeList;
         const std::string path = Join(target.c_str(), entry.name + kRecordExtension);
+        LFileUpdateLock lock;
+        if (lock.LockExisting(path.c_str(), kRecordFileMode, kLRecordLockTimeoutMs) ==
+            LFileUpdateLock::kFailed) {
+            whole = false;
+            continue;
+        }
         if (entry.deleted) {
             if (unlink(path.c_str()) != 0 && errno != ENOENT)
                 whole = false;
-        } else {
-            const std::string source =
-                Join(Join(staging, entry.list).c_str(), entry.name + kRecordExtension);
-            if (rename(source.c_str(), path.c_str()) != 0) {
-                whole = false;
-                continue;
-            }
+        } else if (rename(StagedPath(staging, entry).c_str(), path.c_str()) != 0) {
+            whole = false;
+            continue;
         }
         if (IsSyncToCloudActive())
             LFileStoreSyncFileChanged(path.c_str());
@@ -269,6 +301,52 @@ bool FindFreeDraftName(const std::string& businessList, const std::string& stage
     return false;
 }
 
+// An entry under the lock of the business's record, against what the unit found; a new
+// draft whose key was taken meanwhile moves on to a free one.
+LStagedCommitResult CheckEntry(const char* business, const char* staging, StagedEntry& entry) {
+    const std::string stagedList = Join(staging, entry.list);
+    const std::string businessList = Join(business, entry.list);
+    const std::string staged = Join(stagedList.c_str(), entry.name + kRecordExtension);
+    const std::string snapshot = Join(stagedList.c_str(), entry.name + kLStagedBaseSuffix);
+    const std::string path = Join(businessList.c_str(), entry.name + kRecordExtension);
+    const bool wasNew = Exists(Join(stagedList.c_str(), entry.name + kLStagedNewSuffix));
+    LFileUpdateLock lock;
+    const LFileUpdateLock::Outcome outcome =
+        lock.LockExisting(path.c_str(), kRecordFileMode, kLRecordLockTimeoutMs);
+    if (outcome == LFileUpdateLock::kFailed)
+        return kLStagedFailed;
+    LStringLongTemplate<char> current;
+    if (outcome == LFileUpdateLock::kLocked &&
+        !LLoadTextFromDescriptor(lock.GetDescriptor(), current))
+        return kLStagedFailed;
+    if (wasNew) {
+        if (outcome == LFileUpdateLock::kMissing)
+            return kLStagedCommitted;
+        // A key taken meanwhile: a new draft moves on to a free key, anything else refuses.
+        std::string freeName;
+        if (entry.deleted || !EndsWith(entry.list, "Drafts") ||
+            !FindFreeDraftName(businessList, stagedList, entry.name, freeName) ||
+            !LFileMoveExclusive(staged.c_str(),
+                                Join(stagedList.c_str(), freeName + kRecordExtension).c_str()))
+            return kLStagedConflict;
+        entry.name = freeName;
+        return kLStagedCommitted;
+    }
+    LStringLongTemplate<char> original;
+    if (!LLoadText(snapshot.c_str(), original))
+        return kLStagedFailed;
+    if (outcome == LFileUpdateLock::kLocked && SameText(original, current))
+        return kLStagedCommitted;
+    LStringLongTemplate<char> mine, merged;
+    if (entry.deleted || outcome == LFileUpdateLock::kMissing ||
+        strcmp(entry.list.c_str(), kLListMisc) != 0 || !LLoadText(staged.c_str(), mine) ||
+        !MergeOptionRecord(entry.name.c_str(), std::move(original), std::move(mine),
+                           std::move(current), merged) ||
+        !WriteWhole(stagedList, staged, merged))
+        return kLStagedConflict;
+    return kLStagedCommitted;
+}
+
 } // namespace
 
 LStagedUnit::LStagedUnit(LProfile& business) : m_business(business) {
@@ -310,11 +388,21 @@ void LStagedUnit::ReleaseLock() {
 }
 
 LStagedCommitResult LStagedUnit::Commit() {
+    return CommitWith(nullptr);
+}
+
+LStagedCommitResult LStagedUnit::Commit(LProcessInterface& process) {
+    return CommitWith(&process);
+}
+
+LStagedCommitResult LStagedUnit::CommitWith(LProcessInterface* process) {
     if (!IsOpen())
         return kLStagedFailed;
     // Drafts held by the staged view are let go with it.
     m_pStaged.Set(nullptr);
-    // No claimed change runs while the unit goes in.
+    // No claimed change runs while the unit goes in: a record checked stays as it was found
+    // until it is put in place, without its lock held all the while (one open file per
+    // record would run out of descriptors on a large import).
     const LBusinessHold hold(m_business);
     if (!hold.IsHeld()) {
         Discard();
@@ -322,72 +410,21 @@ LStagedCommitResult LStagedUnit::Commit() {
     }
     const char* business = m_business.GetDatabaseName();
     std::vector<StagedEntry> entries = ListEntries(m_szStaging);
-    std::vector<std::unique_ptr<LFileUpdateLock>> locks;
+    CommitProgress progress(process, entries.size());
+    // 1. Every touched record checked under its lock, in one order, against what the unit
+    // found.
     LStagedCommitResult result = kLStagedCommitted;
-    // 1. Every touched record locked in one order and checked against what the unit found.
     for (StagedEntry& entry : entries) {
-        const std::string stagedList = Join(m_szStaging, entry.list);
-        const std::string businessList = Join(business, entry.list);
-        const std::string staged = Join(stagedList.c_str(), entry.name + kRecordExtension);
-        const std::string snapshot = Join(stagedList.c_str(), entry.name + kLStagedBaseSuffix);
-        const std::string path = Join(businessList.c_str(), entry.name + kRecordExtension);
-        const bool wasNew = Exists(Join(stagedList.c_str(), entry.name + kLStagedNewSuffix));
-        auto lock = std::make_unique<LFileUpdateLock>();
-        const LFileUpdateLock::Outcome outcome =
-            lock->LockExisting(path.c_str(), kRecordFileMode, kLRecordLockTimeoutMs);
-        if (outcome == LFileUpdateLock::kFailed) {
-            result = kLStagedFailed;
-            break;
+        progress.Step();
+        result = CheckEntry(business, m_szStaging, entry);
+        if (result != kLStagedCommitted) {
+            Discard();
+            return result;
         }
-        LStringLongTemplate<char> current;
-        if (outcome == LFileUpdateLock::kLocked &&
-            !LLoadTextFromDescriptor(lock->GetDescriptor(), current)) {
-            result = kLStagedFailed;
-            break;
-        }
-        locks.push_back(std::move(lock));
-        if (wasNew) {
-            if (outcome == LFileUpdateLock::kMissing)
-                continue;
-            // A key taken meanwhile: a new draft moves on to a free key, anything else refuses.
-            std::string freeName;
-            if (entry.deleted || !EndsWith(entry.list, "Drafts") ||
-                !FindFreeDraftName(businessList, stagedList, entry.name, freeName) ||
-                !LFileMoveExclusive(
-                    staged.c_str(),
-                    Join(stagedList.c_str(), freeName + kRecordExtension).c_str())) {
-                result = kLStagedConflict;
-                break;
-            }
-            entry.name = freeName;
-            continue;
-        }
-        LStringLongTemplate<char> original;
-        if (!LLoadText(snapshot.c_str(), original)) {
-            result = kLStagedFailed;
-            break;
-        }
-        if (outcome == LFileUpdateLock::kLocked && SameText(original, current))
-            continue;
-        LStringLongTemplate<char> mine, merged;
-        if (entry.deleted || outcome == LFileUpdateLock::kMissing ||
-            strcmp(entry.list.c_str(), kLListMisc) != 0 || !LLoadText(staged.c_str(), mine) ||
-            !MergeOptionRecord(entry.name.c_str(), std::move(original), std::move(mine),
-                               std::move(current), merged) ||
-            !WriteWhole(stagedList, staged, merged)) {
-            result = kLStagedConflict;
-            break;
-        }
-    }
-    if (result != kLStagedCommitted) {
-        locks.clear();
-        Discard();
-        return result;
     }
     // 2. The changes go in as one operation, replayed from the staging folder after a crash:
     // that folder reaches the disk first.
-    if (!SyncStaged(m_szStaging, entries)) {
-        locks.clear();
+    if (!SyncStaged(m_szStaging, entries, progress)) {
         Discard();
         return kLStagedFailed;
     }
@@ -396,13 +433,10 @@ LStagedCommitResult LStagedUnit::Commit() {
     arguments.SetString(kStagingField, m_szStaging);
     LOperationIntent intent;
     if (!intent.Begin(m_business, arguments)) {
-        locks.clear();
         Discard();
         return kLStagedFailed;
     }
-    const bool whole = ApplyStaged(m_szStaging, business);
-    locks.clear();
-    if (!whole) {
+    if (!ApplyStaged(m_szStaging, business, progress)) {
         // The intent stays: the next opening of the business completes the commit.
         LOGERRORF("インポートを書き終えられませんでした: %s", business);
         LFileUnmarkUnsyncedTree(m_szStaging);
@@ -423,7 +457,8 @@ bool LStagedUnitFinish(LProfile& profile, LOperationIntent& intent, const LRecor
     char staging[kLFixedBufferSize];
     arguments.GetString(kStagingField, "", staging);
     if (staging[0] && LFile::IsFolder(staging)) {
-        if (!ApplyStaged(staging, profile.GetDatabaseName()))
+        CommitProgress progress(nullptr, 0);
+        if (!ApplyStaged(staging, profile.GetDatabaseName(), progress))
             return true;
         LFile::DeleteFolderTreeAlways(staging);
     }

@@ -16,6 +16,7 @@
 #include <string>
 
 class LOperationIntent;
+class LProcessInterface;
 
 enum LStagedCommitResult : int {
     kLStagedCommitted,
@@ -43,12 +44,15 @@ public:
     const char* GetStagingFolder() const { return m_szStaging; }
 
     // Puts the unit's changes into the business; the unit is closed afterwards, whatever
-    // the result.
+    // the result. Open files stay few whatever the number of records.
     LStagedCommitResult Commit();
+    // The same, telling process how far it went (SetProgress, 0 to 1).
+    LStagedCommitResult Commit(LProcessInterface& process);
     // Drops the unit's changes and its staging folder.
     void Discard();
 
 private:
+    LStagedCommitResult CommitWith(LProcessInterface* process);
     void ReleaseLock();
 
     LProfile& m_business;

@@ -12,6 +12,7 @@
 #include "app/data/LTaxOptions.h"
 #include "llib/gen/LBoundedLruMap.h"
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LMoneyFormat.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LRecordField.h"
 #include "llib/gen/LRecordText.h"
@@ -441,6 +442,17 @@ bool LQVGetItemTotal(const LQVItemCollection& document, int i, bool noDiscount, 
         value.DivideByPowerOfTen(extraDigits);
     // Halves round up, once, in the digits the document's amounts are computed in.
     return LQVRoundHalfUp(value, document.GetAmountRoundingDigits(), amount);
+}
+
+bool LQVAmountWithinLimit(long long amount) {
+    return amount < kLMaxTypedAmount && amount > -kLMaxTypedAmount;
+}
+
+bool LQVItemTotalWithinLimit(const LProfile& profile, const LQVItemCollection& document, int i) {
+    long long amount = 0;
+    return LQVGetItemTotal(document, i, /*noDiscount=*/false,
+                           LQVGetItemExtraDigits(profile, document, i), amount) &&
+           LQVAmountWithinLimit(amount);
 }
 
 int LQVReadItemTaxRate(const LQVItemCollection& document, int i, LQVDecimal& rate,

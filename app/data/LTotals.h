@@ -60,6 +60,12 @@ bool LQVComputeChargedTaxes(LProfile& profile, const LQVItemCollectionRecord& do
 // discount column ("DontShowDiscountColumn" only hides it).
 bool LQVGetItemTotal(const LQVItemCollection& document, int i, bool noDiscount, int extraDigits,
                      long long& amount);
+// Whether an amount stays below the limit of typed amounts (kLMaxTypedAmount minor units,
+// either way), which the editors keep every price and line within.
+bool LQVAmountWithinLimit(long long amount);
+// Whether line i's amount can be computed and stays within that limit.
+bool LQVItemTotalWithinLimit(const LProfile& profile, const LQVItemCollection& document, int i);
+
 // An amount of a document whose amounts are computed in fewer digits than the currency
 // has: rounded (halves up) or cut toward zero in whole units of 10^roundingDigits minor
 // units (0: minor units).

@@ -96,23 +96,18 @@ bool LWizardPageCSVIntro::ShowEncoding(char* reason) {
     // before anything is shown.
     const LCSVEncoding asked = ChosenEncoding();
     ExcelCSVFileReader reader(path, kFileLockTimeoutMs, asked);
-    while (reader.IsRowValid())
-        reader.Next();
+    int rows = 0;
+    for (; reader.IsRowValid(); reader.Next())
+        ++rows;
     char text[kLFixedBufferSize * 2];
-    if (LCSVIsRefusedForEncoding(reader)) {
-        LCSVDescribeRefusal(text, reader, asked);
-        SetText(kIdIntroEncodingRead, text);
+    const bool readable = LCSVDescribeReading(text, reader, asked, rows);
+    SetText(kIdIntroEncodingRead, text);
+    if (!readable) {
         if (reason)
             LCharsetsCopyCut(reason, kLFixedBufferSize, text, strlen(text));
         return false;
     }
     m_read = LCSVEncodingOf(reader.GetEncoding());
-    tplsnprintf(text, sizeof text,
-                asked == kLCSVEncodingAuto ? "このファイルを %s・%s区切りと判別して読み込みます。"
-                                           : "このファイルを %s・%s区切りとして読み込みます。",
-                LTextEncodingName(reader.GetEncoding()),
-                reader.GetSeparator() == '\t' ? "タブ" : "カンマ");
-    SetText(kIdIntroEncodingRead, text);
     return true;
 }
 

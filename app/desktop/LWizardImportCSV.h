@@ -28,7 +28,7 @@ private:
     // Reads the file in the chosen encoding, or decides it, and says what it read and
     // which separator; false, with the reason in reason, when the file is refused for its
     // encoding: a row that does not decode, rows of two encodings, or two readings that
-    // the user must choose between.
+    // the user must choose between, or a file without rows.
     bool ShowEncoding(char* reason = nullptr);
     LCSVEncoding ChosenEncoding() const;
 

@@ -24,6 +24,7 @@ constexpr const char* kPlusSigns[] = {"+", "＋"};
 constexpr const char* kFullWidthZero = "０";
 constexpr const char* kYenSigns[] = {"¥", "￥", "\\"};
 constexpr const char* kYenAfter = "円";
+constexpr const char* kPercentSigns[] = {"%", "％"};
 
 // The bytes of token when text starts with it, else 0.
 size_t Match(const char* text, const char* token) {
@@ -202,6 +203,19 @@ long long AmountOf(const LProfile& profile, const CellDigits& digits, unsigned l
 
 } // namespace
 
+const char* LImportNumberReadText(LImportNumberRead read) {
+    switch (read) {
+    case LImportNumberRead::kNotANumber:
+        return "は数値ではありません";
+    case LImportNumberRead::kTooManyDigits:
+        return "は桁が多すぎます";
+    case LImportNumberRead::kTooManyDecimals:
+        return "は小数点以下の桁が多すぎます";
+    default:
+        return "";
+    }
+}
+
 LImportNumberRead LImportReadNumber(const LProfile& profile, const char* text,
                                     LImportNumber& number) {
     number = LImportNumber();
@@ -211,8 +225,8 @@ LImportNumberRead LImportReadNumber(const LProfile& profile, const char* text,
         return read;
     if (digits.whole.size() > kMaxWholeDigits)
         return LImportNumberRead::kTooManyDigits;
-    digits.fraction.resize(std::min(digits.fraction.size(), kMaxNumberDecimals));
-    digits.fraction.erase(digits.fraction.find_last_not_of('0') + 1);
+    if (digits.fraction.size() > kMaxNumberDecimals)
+        return LImportNumberRead::kTooManyDecimals;
     for (char digit : digits.whole)
         number.whole = number.whole * 10 + (digit - '0');
     number.zero = digits.whole.empty() && digits.fraction.empty();
@@ -223,6 +237,24 @@ LImportNumberRead LImportReadNumber(const LProfile& profile, const char* text,
              digits.whole.empty() ? "0" : digits.whole.c_str(), digits.fraction.empty() ? "" : ".",
              digits.fraction.c_str());
     return LImportNumberRead::kRead;
+}
+
+LImportNumberRead LImportReadPercent(const LProfile& profile, const char* text,
+                                     LImportNumber& number) {
+    // The sign is the number's last character, blanks aside.
+    std::string cell = text ? text : "";
+    size_t end = cell.find_last_not_of(" \t\r\n");
+    if (end != std::string::npos) {
+        cell.erase(end + 1);
+        for (const char* sign : kPercentSigns) {
+            const size_t length = strlen(sign);
+            if (cell.size() > length && cell.compare(cell.size() - length, length, sign) == 0) {
+                cell.erase(cell.size() - length);
+                break;
+            }
+        }
+    }
+    return LImportReadNumber(profile, cell.c_str(), number);
 }
 
 LImportNumberRead LImportReadAmount(const LProfile& profile, const char* text, long long& amount) {

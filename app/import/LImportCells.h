@@ -22,6 +22,10 @@ enum class LImportNumberRead {
     kTooManyDecimals, // more decimals than the currency, or a unit price, holds
 };
 
+// What is wrong with a cell read so, after its name ("は数値ではありません"); "" when it was
+// read.
+const char* LImportNumberReadText(LImportNumberRead read);
+
 // A number read from a cell: its text as records store it ("." the point, no trailing
 // zeros, "0" when nothing was read) and its whole part truncated toward zero.
 struct LImportNumber {
@@ -31,10 +35,13 @@ struct LImportNumber {
     bool negative = false;
 };
 
-// A number of at most 13 whole digits; decimals beyond the sixth, which records do not
-// keep, are dropped.
+// A number of at most 13 whole digits and 6 decimals (what records keep).
 LImportNumberRead LImportReadNumber(const LProfile& profile, const char* text,
                                     LImportNumber& number);
+// The same for a percentage, which may end in "%" or "％" as a spreadsheet writes a
+// percent cell ("10%" reads as 10).
+LImportNumberRead LImportReadPercent(const LProfile& profile, const char* text,
+                                     LImportNumber& number);
 // An amount in minor units of the business's currency.
 LImportNumberRead LImportReadAmount(const LProfile& profile, const char* text, long long& amount);
 // A unit price: up to kLMaxTypedFractionDigits decimals, kept in units of 10^-digits (digits

@@ -11,9 +11,11 @@
 #include "app/data/LStock.h"
 #include "app/data/LTaxOptions.h"
 #include "app/data/LTotals.h"
+#include "app/data/LTypedAmount.h"
 #include "app/import/LImportCells.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LDateTime.h"
+#include "llib/gen/LMoneyFormat.h"
 #include "llib/gen/LNumberFormat.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LXMLElement.h"
@@ -28,6 +30,8 @@ constexpr size_t kTextBytes = 259;
 constexpr size_t kMessageBytes = 258;
 constexpr int kDefaultPaymentTerms = 2;
 constexpr int kDefaultPaymentTermsDays = 30;
+constexpr long long kMaxPaymentTermsDays = 999999;
+constexpr long long kMaxLineTaxRate = 4;
 
 // The texts of one document type.
 struct XMLDocumentType {
@@ -48,26 +52,22 @@ constexpr XMLDocumentType kOrderType{
 // What ended a document.
 enum class Outcome { kAccepted, kLineRefused, kHeaderRefused };
 
-// Digits only, at least one.
-bool IsAllDigits(const char* text) {
-    if (!*text)
-        return false;
-    for (; *text; ++text)
-        if (*text < '0' || *text > '9')
-            return false;
-    return true;
+// How much of a refused number its message shows.
+constexpr size_t kShownNumberBytes = 40;
+
+bool IsBlank(const char* text) {
+    return text[strspn(text, " \t\r\n")] == 0;
 }
 
-// After leading blanks and an optional sign the text begins with a digit, possibly after
-// points.
-bool LEBCheckDouble(const char* text) {
-    while (*text == ' ' || *text == '\t')
-        ++text;
-    if (*text == '-' || *text == '+')
-        ++text;
-    while (*text == '.')
-        ++text;
-    return *text >= '0' && *text <= '9';
+// A whole number, not negative, read as the CSV cells are; false for anything else and
+// for an empty text.
+bool ReadWhole(const LProfile& profile, const char* text, long long& value) {
+    LImportNumber number;
+    if (IsBlank(text) || LImportReadNumber(profile, text, number) != LImportNumberRead::kRead ||
+        number.negative || strchr(number.szText, '.'))
+        return false;
+    value = number.whole;
+    return true;
 }
 
 // An element's text cut to 259 bytes at a whole character, trimmed of white space when
@@ -82,32 +82,6 @@ bool ElementText(const LXMLElement& parent, const char* name, char* out, bool tr
         const char* data = element->GetElementData();
         LCharsetsCopyCut(out, kTextBytes + 1, data, strlen(data));
     }
-    return true;
-}
-
-// The amount of a decimal text in minor units of the currency's digits, truncated toward
-// zero: from the digits, never through a binary fraction.
-bool AmountFromText(const char* text, int digits, long long& amount) {
-    const char* p = text;
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
-    long long value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        if (__builtin_mul_overflow(value, 10LL, &value) ||
-            __builtin_add_overflow(value, *p - '0', &value))
-            return false;
-    if (*p == '.')
-        ++p;
-    for (int d = 0; d < digits; ++d) {
-        const int digit = *p >= '0' && *p <= '9' ? *p++ - '0' : 0;
-        if (__builtin_mul_overflow(value, 10LL, &value) ||
-            __builtin_add_overflow(value, digit, &value))
-            return false;
-    }
-    amount = negative ? -value : value;
     return true;
 }
 
@@ -154,12 +128,41 @@ private:
         LCharsetsCopyCut(m_szMessage, kMessageBytes + 1, message, strlen(message));
         return outcome;
     }
+    Outcome RefuseOverLimit(int line, const char* quantity, const char* unitValue);
+    Outcome RefuseNumber(int line, const char* element, const char* field, const char* text,
+                         LImportNumberRead read);
 
     const XMLDocumentType& m_type;
     LProfile& m_business;
     const LXMLElement& m_element;
     char m_szMessage[kMessageBytes + 1] = {};
 };
+
+// The field's own message, then the line, the element and its text.
+Outcome DocumentImport::RefuseNumber(int line, const char* element, const char* field,
+                                     const char* text, LImportNumberRead read) {
+    char shown[kShownNumberBytes + 1];
+    LCharsetsCopyCut(shown, sizeof shown, text, strlen(text));
+    char message[kLFixedBufferSize * 2];
+    tplsnprintf(message, sizeof message, "「%s」%s（%d行目の<%s>「%s」）", field,
+                read == LImportNumberRead::kNotANumber ? "は数字でなければなりません"
+                                                       : LImportNumberReadText(read),
+                line + 1, element, shown);
+    return Refuse(Outcome::kLineRefused, message);
+}
+
+// A line whose amount the editors would refuse: its line, its two numbers and the limit.
+Outcome DocumentImport::RefuseOverLimit(int line, const char* quantity, const char* unitValue) {
+    char shownQuantity[kShownNumberBytes + 1], shownValue[kShownNumberBytes + 1];
+    LCharsetsCopyCut(shownQuantity, sizeof shownQuantity, quantity, strlen(quantity));
+    LCharsetsCopyCut(shownValue, sizeof shownValue, unitValue, strlen(unitValue));
+    char limit[kLFixedBufferSize], message[kLFixedBufferSize * 2];
+    LQVFormatTypedAmount(m_business, kLMaxTypedAmount, limit);
+    tplsnprintf(message, sizeof message,
+                "%d行目の<itemqty>「%s」×<itemunitvalue>「%s」の金額が上限（%s未満）を超えます",
+                line + 1, shownQuantity, shownValue, limit);
+    return Refuse(Outcome::kLineRefused, message);
+}
 
 bool DocumentImport::Create(LQVItemCollectionRecord& document) {
     return m_type.type == kLQVDocumentInvoice
@@ -188,7 +191,9 @@ Outcome DocumentImport::Header(LQVItemCollectionRecord& document) {
     if (m_type.type == kLQVDocumentOrder) {
         if (!ElementText(m_element, "type", text))
             return Refuse(Outcome::kHeaderRefused, "「type」がありません");
-        const long orderType = strtol(text, nullptr, 10);
+        long long orderType = 0;
+        if (!ReadWhole(m_business, text, orderType))
+            return Refuse(Outcome::kHeaderRefused, "「type」は数字でなければなりません");
         document.SetInt("OrderType", orderType == 0 || orderType == 1 ? int(orderType) : 2);
     }
     // The date.
@@ -205,11 +210,12 @@ Outcome DocumentImport::Header(LQVItemCollectionRecord& document) {
     int terms = customer.GetInt("PaymentTerms",
                                 LOptionGetInt(options, m_type.optionRecord, "PaymentTerms"));
     if (ElementText(m_element, "paymentterms", text)) {
-        if (!IsAllDigits(text))
+        long long given = 0;
+        if (!ReadWhole(m_business, text, given))
             return Refuse(Outcome::kHeaderRefused, "「支払条件」は数字でなければなりません");
-        if (strlen(text) > 1 || text[0] > '2')
+        if (given > 2)
             return Refuse(Outcome::kHeaderRefused, "「支払条件」は 0、1、2 でなければなりません");
-        terms = text[0] - '0';
+        terms = static_cast<int>(given);
     }
     document.SetInt("PaymentTerms", terms == 0 || terms == 1 ? terms : kDefaultPaymentTerms);
     int days = customer.GetInt("PaymentTermsDays", kDefaultPaymentTermsDays);
@@ -217,20 +223,22 @@ Outcome DocumentImport::Header(LQVItemCollectionRecord& document) {
         options.TestFieldExists("PaymentTermsDays"))
         days = options.GetInt("PaymentTermsDays", kDefaultPaymentTermsDays);
     if (ElementText(m_element, "paymenttermsdays", text)) {
-        if (!IsAllDigits(text) || strlen(text) > 6)
+        long long given = 0;
+        if (!ReadWhole(m_business, text, given) || given > kMaxPaymentTermsDays)
             return Refuse(Outcome::kHeaderRefused, "「支払条件」は数字でなければなりません");
-        days = atoi(text);
+        days = static_cast<int>(given);
     }
     document.SetInt("PaymentTermsDays", days);
     // Tax.
     int tax = customer.GetInt("Tax", 0) == 1 ? 1 : 0;
     if (ElementText(m_element, "taxrate", text)) {
-        if (!IsAllDigits(text))
+        long long given = 0;
+        if (!ReadWhole(m_business, text, given))
             return Refuse(Outcome::kHeaderRefused, "「税率」は数字でなければなりません");
-        if (strlen(text) > 1 || text[0] > '1')
+        if (given > 1)
             return Refuse(Outcome::kHeaderRefused,
                           "「税率」は、0、1 のいずれかでなければなりません");
-        tax = text[0] - '0';
+        tax = static_cast<int>(given);
     }
     document.SetInt("TaxRate", tax);
     // Salesperson, addresses, shipping and notes.
@@ -308,21 +316,27 @@ Outcome DocumentImport::Lines(LQVItemCollectionRecord& document) {
         const bool hasDescription = ElementText(*it.Get(), "itemdescription", description, false);
         ElementText(*it.Get(), "itemqty", quantity);
         ElementText(*it.Get(), "itemunitvalue", unitValue);
-        // A number with more after it is no number either.
+        // Numbers as the CSV cells are read: a number with more after it is no number.
         LImportNumber quantityNumber;
-        if (!LEBCheckDouble(quantity) ||
-            LImportReadNumber(m_business, quantity, quantityNumber) != LImportNumberRead::kRead)
-            return Refuse(Outcome::kLineRefused, "「品目数量」は数字でなければなりません");
+        LImportNumberRead read = IsBlank(quantity)
+                                     ? LImportNumberRead::kNotANumber
+                                     : LImportReadNumber(m_business, quantity, quantityNumber);
+        if (read != LImportNumberRead::kRead)
+            return RefuseNumber(line, "itemqty", "品目数量", quantity, read);
         long long amount = 0;
-        if (!LEBCheckDouble(unitValue) || !AmountFromText(unitValue, digits, amount))
-            return Refuse(Outcome::kLineRefused, "「品目単価」は数字でなければなりません");
+        int amountDigits = digits;
+        read = IsBlank(unitValue) ? LImportNumberRead::kNotANumber
+                                  : LImportReadPrice(m_business, unitValue, amount, amountDigits);
+        if (read != LImportNumberRead::kRead)
+            return RefuseNumber(line, "itemunitvalue", "品目単価", unitValue, read);
         if (ElementText(*it.Get(), "itemtaxrate", taxRate)) {
-            if (!IsAllDigits(taxRate))
+            long long rate = 0;
+            if (!ReadWhole(m_business, taxRate, rate))
                 return Refuse(Outcome::kLineRefused, "「品目別税率」は数字でなければなりません");
-            if (strlen(taxRate) > 1 || taxRate[0] > '4')
+            if (rate > kMaxLineTaxRate)
                 return Refuse(Outcome::kLineRefused,
                               "「品目別税率」は0～4の値でなければなりません");
-            document.SetItemTaxRate(line, taxRate[0] - '0', 0, false);
+            document.SetItemTaxRate(line, static_cast<double>(rate), 0, false);
         } else {
             document.SetString(LQVItemField(line, "TaxName"), kLTaxNameDefault);
             document.SetItemTaxRate(line, defaultRate, defaultRate2, defaultCompound);
@@ -332,6 +346,10 @@ Outcome DocumentImport::Lines(LQVItemCollectionRecord& document) {
             document.SetString(LQVItemField(line, "Description"), description);
         document.SetString(LQVItemField(line, "Qty"), quantityNumber.szText);
         document.SetInt64(LQVItemField(line, "UnitValue"), amount);
+        if (amountDigits > digits)
+            document.SetInt(LQVItemField(line, "UnitValueDigits"), amountDigits);
+        if (!LQVItemTotalWithinLimit(m_business, document, line))
+            return RefuseOverLimit(line, quantity, unitValue);
         // The item of the line, made when missing.
         if (!code[0])
             continue;
@@ -358,7 +376,14 @@ bool DocumentImport::Record(LQVItemCollectionRecord& document, char* key) {
     const bool totalled = m_type.type == kLQVDocumentInvoice
                               ? LInvoiceSumTotals(m_business, static_cast<LInvoice&>(document))
                               : LOrderSumTotals(m_business, static_cast<LOrder&>(document));
-    if (!totalled || !document.Flush())
+    if (!totalled || !LQVAmountWithinLimit(document.GetInt64("Total", 0))) {
+        char limit[kLFixedBufferSize], message[kLFixedBufferSize * 2];
+        LQVFormatTypedAmount(m_business, kLMaxTypedAmount, limit);
+        tplsnprintf(message, sizeof message, "合計が上限（%s未満）を超えます", limit);
+        Refuse(Outcome::kLineRefused, message);
+        return false;
+    }
+    if (!document.Flush())
         return false;
     utf8strlcpy(key, document.GetPrimaryKey(), kLFixedBufferSize);
     document.Invalidate();
@@ -388,7 +413,8 @@ Outcome DocumentImport::Run(char* key) {
     if (outcome != Outcome::kAccepted)
         return outcome;
     if (!Record(document, key))
-        return Refuse(Outcome::kLineRefused, "記録できませんでした");
+        return m_szMessage[0] ? Outcome::kLineRefused
+                              : Refuse(Outcome::kLineRefused, "記録できませんでした");
     return Outcome::kAccepted;
 }
 

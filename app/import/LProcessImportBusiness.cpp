@@ -44,7 +44,7 @@ LProcessResult LProcessImportBusiness::OnImportEnd(LProcessInterface& process,
         result = kLProcessFailed, reason = kCommitFailedText;
     if (result == kLProcessDone) {
         process.SetStatus(kSavingStatus, 1);
-        switch (m_pUnit->Commit()) {
+        switch (m_pUnit->Commit(process)) {
         case kLStagedCommitted:
             break;
         case kLStagedConflict:
@@ -94,32 +94,34 @@ const char* LProcessImportBusiness::FieldName(int field) const {
     return name;
 }
 
-bool LProcessImportBusiness::CheckRead(int field, LImportNumberRead read) {
-    const char* why = nullptr;
-    switch (read) {
-    case LImportNumberRead::kRead:
-        return true;
-    case LImportNumberRead::kNotANumber:
-        why = "は数値ではありません";
-        break;
-    case LImportNumberRead::kTooManyDigits:
-        why = "は桁が多すぎます";
-        break;
-    case LImportNumberRead::kTooManyDecimals:
-        why = "は小数点以下の桁が多すぎます";
-        break;
+void LProcessImportBusiness::DescribeCell(int field, char* out) const {
+    if (field < 0 || !Given(field)) {
+        tplsnprintf(out, kLFixedBufferSize, "「%s」", field < 0 ? "" : FieldName(field));
+        return;
     }
     char cell[kShownCellBytes + 1];
     LCharsetsCopyCut(cell, sizeof cell, Cell(field), strlen(Cell(field)));
+    tplsnprintf(out, kLFixedBufferSize, "%d列目「%s」の「%s」", GetAssignedColumn(field) + 1,
+                FieldName(field), cell);
+}
+
+bool LProcessImportBusiness::CheckRead(int field, LImportNumberRead read) {
+    if (read == LImportNumberRead::kRead)
+        return true;
+    char cell[kLFixedBufferSize];
+    DescribeCell(field, cell);
     char text[kTextSize * 2];
-    tplsnprintf(text, sizeof text, "%d列目「%s」の「%s」%s", GetAssignedColumn(field) + 1,
-                FieldName(field), cell, why);
+    tplsnprintf(text, sizeof text, "%s%s", cell, LImportNumberReadText(read));
     SetErrorText(text);
     return false;
 }
 
 bool LProcessImportBusiness::ReadNumber(int field, LImportNumber& number) {
     return CheckRead(field, LImportReadNumber(Staged(), Cell(field), number));
+}
+
+bool LProcessImportBusiness::ReadPercent(int field, LImportNumber& number) {
+    return CheckRead(field, LImportReadPercent(Staged(), Cell(field), number));
 }
 
 bool LProcessImportBusiness::ReadAmount(int field, long long& amount) {

@@ -40,8 +40,12 @@ protected:
     // when the cell holds no number that can be kept. Nothing of a file with such a row
     // goes in.
     bool ReadNumber(int field, LImportNumber& number);
+    bool ReadPercent(int field, LImportNumber& number);
     bool ReadAmount(int field, long long& amount);
     bool ReadPrice(int field, long long& amount, int& digits);
+    // A field's cell as a refusal names it: "15列目「数量」「1,000」", or the field alone
+    // when the row did not give it; out holds kLFixedBufferSize bytes.
+    void DescribeCell(int field, char* out) const;
     // A field's title without its required mark.
     const char* FieldName(int field) const;
     // Fails the row with a reason after its row number.

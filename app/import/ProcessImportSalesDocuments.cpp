@@ -9,9 +9,11 @@
 #include "app/data/LSalesPersons.h"
 #include "app/data/LStock.h"
 #include "app/data/LTotals.h"
+#include "app/data/LTypedAmount.h"
 #include "app/import/LImportCells.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LDateTime.h"
+#include "llib/gen/LMoneyFormat.h"
 #include "llib/gen/LNumberFormat.h"
 #include "llib/gen/LPrintf.h"
 
@@ -227,14 +229,17 @@ bool ProcessImportSalesDocuments::ReadNumbers(RowNumbers& n) {
     auto number = [this](int field, LImportNumber& out) {
         return field < 0 || ReadNumber(field, out);
     };
+    auto percent = [this](int field, LImportNumber& out) {
+        return field < 0 || ReadPercent(field, out);
+    };
     auto amount = [this](int field, long long& out) { return field < 0 || ReadAmount(field, out); };
     return number(c.paymentTerms, n.paymentTerms) &&
            number(c.paymentTermsDays, n.paymentTermsDays) &&
            amount(c.shippingCosts, n.shippingCosts) &&
-           number(c.shippingTaxRate, n.shippingTaxRate) && number(c.taxRate, n.taxRate) &&
+           percent(c.shippingTaxRate, n.shippingTaxRate) && number(c.taxRate, n.taxRate) &&
            number(c.quantity, n.quantity) &&
            ReadPrice(c.unitValue, n.unitValue, n.unitValueDigits) &&
-           number(c.discount, n.discount) && number(c.lineTaxRate, n.lineTaxRate) &&
+           percent(c.discount, n.discount) && percent(c.lineTaxRate, n.lineTaxRate) &&
            amount(c.total, n.total);
 }
 
@@ -360,6 +365,8 @@ LProcessResult ProcessImportSalesDocuments::WriteLine(LQVItemCollectionRecord& d
         document.SetInt(LQVItemField(line, "UnitValueDigits"), n.unitValueDigits);
     document.SetString(LQVItemField(line, "Discount"), n.discount.szText);
     document.SetInt("ItemCount", line + 1);
+    if (!LQVItemTotalWithinLimit(Staged(), document, line))
+        return FailOverLimit("金額");
     if (given(c.total))
         document.SetInt64("Total", n.total);
     return kLProcessDone;
@@ -375,6 +382,17 @@ bool ProcessImportSalesDocuments::SumTotals(LQVItemCollectionRecord& document) {
     default:
         return LQuoteSumTotals(Staged(), static_cast<LQuote&>(document));
     }
+}
+
+LProcessResult ProcessImportSalesDocuments::FailOverLimit(const char* what) {
+    char quantity[kLFixedBufferSize], unitValue[kLFixedBufferSize], limit[kLFixedBufferSize];
+    DescribeCell(m_columns.quantity, quantity);
+    DescribeCell(m_columns.unitValue, unitValue);
+    LQVFormatTypedAmount(Staged(), kLMaxTypedAmount, limit);
+    char text[kLFixedBufferSize * 4];
+    tplsnprintf(text, sizeof text, "%s×%sの%sが上限（%s未満）を超えます", quantity, unitValue, what,
+                limit);
+    return FailRow(text);
 }
 
 LProcessResult ProcessImportSalesDocuments::OnCSVRowFinish(LProcessInterface&) {
@@ -438,7 +456,9 @@ LProcessResult ProcessImportSalesDocuments::ImportRow(const char* key, const cha
         return line;
     // 17. and 18.
     if (!SumTotals(document))
-        return FailRow(kSaveFailedText);
+        return FailOverLimit("この行までの合計");
+    if (!LQVAmountWithinLimit(document.GetInt64("Total", 0)))
+        return FailOverLimit("この行までの合計");
     return kLProcessDone;
 }
 

@@ -71,6 +71,9 @@ private:
     LProcessResult WriteLine(LQVItemCollectionRecord& document, const char* key,
                              const RowNumbers& numbers);
     bool SumTotals(LQVItemCollectionRecord& document);
+    // Fails the row whose amount (what) the editors would refuse, naming its quantity and
+    // unit price cells and the limit.
+    LProcessResult FailOverLimit(const char* what);
     void ReadDate(char* out) const;
 
     const LSalesImportColumns& m_columns;

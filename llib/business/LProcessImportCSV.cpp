@@ -148,6 +148,45 @@ void LCSVDescribeRefusal(char* out, const LCSVFileReader& reader, LCSVEncoding a
     tplsnprintf(out, kLFixedBufferSize, "%d行目の%s。", reader.GetErrorRow(), reason);
 }
 
+namespace {
+
+const char* SeparatorName(char separator) {
+    switch (separator) {
+    case '\t':
+        return "タブ区切り";
+    case ',':
+        return "カンマ区切り";
+    default:
+        return "1列（区切りなし）";
+    }
+}
+
+} // namespace
+
+bool LCSVDescribeReading(char* out, const LCSVFileReader& reader, LCSVEncoding asked, int rows) {
+    const size_t size = kLFixedBufferSize * 2;
+    if (LCSVIsRefusedForEncoding(reader)) {
+        LCSVDescribeRefusal(out, reader, asked);
+        return false;
+    }
+    if (rows == 0 && reader.GetError() == kLCSVReadOK) {
+        utf8strlcpy(out, kLCSVNoRowsText, size);
+        return false;
+    }
+    const char* separator = SeparatorName(reader.GetSeparator());
+    const size_t length =
+        tplsnprintf(out, size,
+                    asked == kLCSVEncodingAuto ? "このファイルを %s・%sと判別して読み込みます。"
+                                               : "このファイルを %s・%sとして読み込みます。",
+                    LTextEncodingName(reader.GetEncoding()), separator);
+    // Rows that split alike on the other separator: which one was taken.
+    if (reader.IsSeparatorAmbiguous() && length < size)
+        tplsnprintf(out + length, size - length,
+                    "\n%sとしても各行の列数がそろいますが、%sを選びました。",
+                    SeparatorName(reader.GetSeparator() == '\t' ? ',' : '\t'), separator);
+    return true;
+}
+
 bool LCSVIsRefusedForEncoding(const LCSVFileReader& reader) {
     const LCSVReadError error = reader.GetError();
     return error == kLCSVReadUndecodable || error == kLCSVReadMixedEncodings ||
@@ -268,6 +307,10 @@ LProcessResult LProcessImportCSV::Process(LProcessInterface& process) {
             LCSVDescribeReadError(reason, reader, m_encoding);
             LogRow(reader.GetErrorRow(), reason);
             return kLProcessFailed;
+        }
+        if (rows == 0 && reader.GetError() == kLCSVReadOK) {
+            AddLogLine(kLCSVNoRowsText);
+            return kLProcessDone;
         }
         // The import pass reads as this pass did, without deciding again.
         encoding = LCSVEncodingOf(reader.GetEncoding());

@@ -113,11 +113,19 @@ void LCSVDescribeReadError(char* out, const LCSVFileReader& reader, LCSVEncoding
 // The same as the wizard's first page says it: a sentence that names the row, or for a file
 // of mixed encodings or of two readings, a line of what to do and a line of where.
 void LCSVDescribeRefusal(char* out, const LCSVFileReader& reader, LCSVEncoding asked);
+// What the wizard's first page says of a file that reader read to its end, delivering rows
+// rows, the encoding asked being asked: the encoding and separator it is read in, or, with
+// false, why it cannot be imported (refused for its encoding, or no rows at all); out holds
+// kLFixedBufferSize * 2 bytes.
+bool LCSVDescribeReading(char* out, const LCSVFileReader& reader, LCSVEncoding asked, int rows);
 // Whether a reader stopped for the encoding of the file (before a row was read, when the
 // encoding was decided from the file).
 bool LCSVIsRefusedForEncoding(const LCSVFileReader& reader);
 // The encoding to ask for to read a file again as a reader read it.
 LCSVEncoding LCSVEncodingOf(LTextEncoding encoding);
+
+// What is said of a file without rows.
+inline constexpr const char* kLCSVNoRowsText = "このファイルには行がありません。";
 
 // The job of the import's progress window.
 inline LProcessResult Process(LProcessInterface& process, LProcessImportCSV& processor) {

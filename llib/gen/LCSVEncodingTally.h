@@ -3,10 +3,13 @@
 // what each of its rows reads as. A row of UTF-8 text is UTF-8 even when its bytes happen
 // to decode as Shift_JIS too (into nonsense of rare kanji and half-width katakana); a row
 // that is UTF-8 only through two-byte characters (accented Latin, Greek, Cyrillic ...,
-// which half-width katakana of Shift_JIS can form) reads either way. The file is read in
-// the one encoding its rows agree on; rows that read only as UTF-8 beside rows that read
-// only as Shift_JIS make it mixed, and a file whose rows all read either way has two
-// readings, for the user to choose between.
+// which half-width katakana of Shift_JIS can form) reads either way, and counts as the
+// reading that is plausible text: accented Latin, Greek or Cyrillic for UTF-8, half-width
+// katakana that do not touch Latin letters for Shift_JIS. A row that reads plausibly both
+// ways is in question. The file is read in the one encoding its rows agree on; rows that
+// read only as UTF-8 beside rows that read only as Shift_JIS make it mixed, and a file with
+// a row in question has two readings, for the user to choose between, whatever its other
+// rows read as.
 
 #include "llib/gen/LString.h"
 #include "llib/gen/LTextDecoder.h"
@@ -19,7 +22,7 @@ enum class LCSVEncodingVerdict {
     kShiftJIS,
     kNeither,     // a row reads in neither
     kMixed,       // rows read only as UTF-8 beside rows that read only as Shift_JIS
-    kTwoReadings, // every row that is not ASCII reads either way, differently
+    kTwoReadings, // a row reads plausibly either way, differently
 };
 
 struct LCSVEncodingReport {

@@ -4,6 +4,8 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFileLock.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <unistd.h>
 
@@ -133,27 +135,46 @@ void LCSVFileReader::ReadUTF16(uint64_t start, bool bigEndian) {
     m_pUTF16 = std::make_unique<LUTF16TextStream>(*m_pReader, start, bigEndian);
 }
 
+LCSVFileReader::SeparatorCount LCSVFileReader::CountSeparators(char separator) {
+    SeparatorCount count;
+    m_separator = separator;
+    Rewind();
+    for (bool first = true; ReadRow(); m_row.Empty(), first = false) {
+        const LCSVRowShape shape = LCSVShapeOf(m_row.c_str(), separator);
+        if (first)
+            count.first = shape;
+        count.least = std::min(count.least, shape.separators);
+        count.most = std::max(count.most, shape.separators);
+    }
+    // A row that could not be read is met again by the reading itself.
+    m_error = kLCSVReadOK;
+    m_errorRow = 0;
+    return count;
+}
+
 void LCSVFileReader::DecideSeparator() {
     if (m_bDecidesSeparator) {
-        LCSVRowShape shapes[2];
-        const char candidates[] = {'\t', ','};
-        for (size_t i = 0; i < 2; ++i) {
-            m_separator = candidates[i];
-            Rewind();
-            ReadRow();
-            shapes[i] = LCSVShapeOf(m_row.c_str(), m_separator);
-        }
-        const LCSVRowShape& tabs = shapes[0];
-        const LCSVRowShape& commas = shapes[1];
-        // As many of each: the separator its quoted fields follow, else the tab, which a
-        // heading seldom holds while a comma it may.
-        const bool tabbed = tabs.separators > commas.separators ||
-                            (tabs.separators > 0 && tabs.separators == commas.separators &&
-                             tabs.quotedFields >= commas.quotedFields);
-        m_separator = tabbed ? '\t' : ',';
-        // A first row that could not be read is met again by the reading itself.
-        m_error = kLCSVReadOK;
-        m_errorRow = 0;
+        const SeparatorCount tabs = CountSeparators('\t');
+        const SeparatorCount commas = CountSeparators(',');
+        // The first row: more of one; as many of each, the separator its quoted fields
+        // follow, else the tab, which a heading seldom holds while a comma it may.
+        const LCSVRowShape& firstTabs = tabs.first;
+        const LCSVRowShape& firstCommas = commas.first;
+        const bool firstTabbed =
+            firstTabs.separators > firstCommas.separators ||
+            (firstTabs.separators > 0 && firstTabs.separators == firstCommas.separators &&
+             firstTabs.quotedFields >= firstCommas.quotedFields);
+        m_bSeparatorAmbiguous = tabs.Consistent() && commas.Consistent();
+        if (m_bSeparatorAmbiguous)
+            m_separator = firstTabbed ? '\t' : ',';
+        else if (tabs.Consistent())
+            m_separator = '\t';
+        else if (commas.Consistent())
+            m_separator = ',';
+        else if (firstTabs.separators == 0 && firstCommas.separators == 0)
+            m_separator = kLCSVNoSeparator;
+        else
+            m_separator = firstTabbed ? '\t' : ',';
     }
     Rewind();
 }

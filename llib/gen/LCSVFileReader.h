@@ -13,6 +13,7 @@
 //   if (reader.GetError() != kLCSVReadOK) ... the file was not read to its end
 
 #include "llib/gen/LCSVEncodingTally.h"
+#include "llib/gen/LCSVRowWalk.h"
 #include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LReadFile.h"
 #include "llib/gen/LString.h"
@@ -35,6 +36,10 @@ enum LCSVReadError : int {
     kLCSVReadMixedEncodings = 5, // rows of UTF-8 beside rows of Shift_JIS
     kLCSVReadTwoReadings = 6,    // UTF-8 and Shift_JIS read it alike well, differently
 };
+
+// The separator of a file of one column: a line end never stands outside quotes in a row,
+// so nothing splits it.
+inline constexpr char kLCSVNoSeparator = '\n';
 
 // How a reader takes the file's bytes.
 enum LCSVEncoding : int {
@@ -75,8 +80,12 @@ public:
     const LCSVEncodingReport& GetEncodingReport() const { return m_encodingReport; }
     // The encoding the rows are read in (UTF-8 for a file read as bytes).
     LTextEncoding GetEncoding() const { return m_encoding; }
-    // The character between the fields of a row: a comma, or a tab.
+    // The character between the fields of a row: a comma, a tab, or kLCSVNoSeparator for
+    // a file of one column.
     char GetSeparator() const { return m_separator; }
+    // Whether the file's rows split consistently on the other separator too (a tab and a
+    // comma alike), so that the choice of GetSeparator is worth telling.
+    bool IsSeparatorAmbiguous() const { return m_bSeparatorAmbiguous; }
     // The most bytes of UTF-8 a row may hold.
     size_t GetMaxRowBytes() const { return m_maxRowBytes; }
 
@@ -91,9 +100,18 @@ private:
     // UTF-16 without a mark: the byte order its ASCII characters show, or no answer.
     bool GuessUTF16ByteOrder(bool& bigEndian);
     void ReadUTF16(uint64_t start, bool bigEndian);
-    // The first row decides: more tabs outside quotes than commas make the text
-    // tab-separated (ExcelCSVFileReader only).
+    // The whole file decides (ExcelCSVFileReader only): rows that split on tabs, or on
+    // commas, into the same number of fields each; where both do, or neither, the first
+    // row's count; a file whose rows do not split consistently and whose first row holds
+    // neither is of one column.
     void DecideSeparator();
+    // The separators outside quotes of every row read with separator.
+    struct SeparatorCount {
+        LCSVRowShape first;
+        size_t least = SIZE_MAX, most = 0;
+        bool Consistent() const { return least == most && most > 0; }
+    };
+    SeparatorCount CountSeparators(char separator);
     // Reads every row once to see which encoding they all read in.
     void DecideFromRows();
     void Rewind();
@@ -115,6 +133,7 @@ private:
     size_t m_maxRowBytes;
     bool m_bDecidesSeparator;
     char m_separator = ',';
+    bool m_bSeparatorAmbiguous = false;
     LCSVReadError m_error = kLCSVReadOK;
     int m_rowCount = 0;
     int m_errorRow = 0;

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +73,63 @@ TEST_F(ImportCrashTest, AKilledImportLeavesEachRunWholeOrAbsent) {
         }
         EXPECT_EQ(Field("Customers", "A", "Balance"), std::to_string(balanceA)) << round;
         EXPECT_EQ(Field("Customers", "B", "Balance"), std::to_string(balanceB)) << round;
+    }
+}
+
+// A writer killed while the commit of a large list is checking its records leaves none of
+// them; one killed while it puts them in place leaves them all once the business is opened
+// again.
+TEST_F(ImportCrashTest, AKilledLargeCommitLeavesTheListWholeOrAbsent) {
+    constexpr int kCustomers = 2000;
+    std::string bytes = "name,phone\n";
+    for (int i = 0; i < kCustomers; ++i)
+        bytes += "取引先" + std::to_string(i) + ",03\n";
+    const std::string path = WriteFile(bytes);
+    Profile();
+    const struct {
+        const char* title;
+        double killAt; // the commit's progress: checking up to a third, putting in place after
+        size_t left;
+    } cases[] = {{"while checking", 0.15, 0}, {"while putting in place", 0.8, kCustomers}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.title);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            LProfile business;
+            ProcessImportCustomers processor(business, kLCustomerCSVImportSection,
+                                             kLCustomerImportFields);
+            processor.SetFilePath(path.c_str());
+            processor.Assign(0, 0);
+            processor.Assign(5, 1);
+            // Killed at the first report of the commit's progress past killAt.
+            class KillingProcess : public tallion_test::RecordingProcess {
+            public:
+                explicit KillingProcess(double at) : m_at(at) {
+                    onStatus = [this](const char* text, int) {
+                        m_saving = m_saving || strstr(text, "保存") != nullptr;
+                    };
+                }
+                void SetProgress(double fraction) override {
+                    if (m_saving && fraction >= m_at)
+                        raise(SIGKILL);
+                }
+
+            private:
+                double m_at;
+                bool m_saving = false;
+            } killing(test.killAt);
+            processor.Process(killing);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was not killed";
+        LProfile reopened;
+        EXPECT_EQ(ListFolder(SharedFolder() + "/Customers").size(), test.left);
+        EXPECT_TRUE(ListFolder(SharedFolder() + "/.Intents").empty());
+        EXPECT_EQ(tallion_test::StagingFolders(SharedFolder()), 0);
+        LFile::DeleteFolderTreeAlways((SharedFolder() + "/Customers").c_str());
     }
 }
 

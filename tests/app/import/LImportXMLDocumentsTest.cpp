@@ -63,7 +63,9 @@ TEST_F(LImportXMLDocumentsTest, AWholeInvoiceIsRecordedAndOpened) {
     EXPECT_EQ(Field("Invoices", key, "Customer"), "山田商事");
     EXPECT_EQ(Field("Invoices", key, "ItemCount"), "2");
     EXPECT_EQ(Field("Invoices", key, "Item1UnitValue"), "115");
-    EXPECT_EQ(Field("Invoices", key, "Item2UnitValue"), "12");
+    // Read as a CSV cell is: the third decimal is kept, not cut.
+    EXPECT_EQ(Field("Invoices", key, "Item2UnitValue"), "125");
+    EXPECT_EQ(Field("Invoices", key, "Item2UnitValueDigits"), "3");
     EXPECT_EQ(Field("Invoices", key, "PaymentTerms"), "1");
     EXPECT_EQ(Field("Invoices", key, "SalesPerson"), "佐藤");
     EXPECT_EQ(Field("Invoices", key, "Address"), "東京都");
@@ -72,6 +74,32 @@ TEST_F(LImportXMLDocumentsTest, AWholeInvoiceIsRecordedAndOpened) {
     EXPECT_EQ(Field("Items", "B", "Description"), "新品");
     EXPECT_EQ(Field("Items", "B", "ManageInventory"), "(none)");
     EXPECT_TRUE(tallion_test::ListFolder(SharedFolder() + "/InvoicesDrafts").empty());
+}
+
+// The numbers of a document are read as CSV cells are: grouped and full-width digits.
+TEST_F(LImportXMLDocumentsTest, NumbersAreReadAsCSVCellsAre) {
+    const struct {
+        const char* quantity;
+        const char* unitValue;
+        const char* storedQuantity;
+        const char* storedUnitValue;
+    } cases[] = {
+        {"1,000", "1,200", "1000", "120000"},
+        {"２", "１２０", "2", "12000"},
+        {" 1.5 ", "1,200.50", "1.5", "120050"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.unitValue);
+        steps.opened.clear();
+        ASSERT_TRUE(Import(Invoice("", std::string("<items><item><itemcode>A</itemcode><itemqty>") +
+                                           test.quantity + "</itemqty><itemunitvalue>" +
+                                           test.unitValue + "</itemunitvalue></item></items>"))
+                        .IsWhole());
+        ASSERT_EQ(steps.opened.size(), 1u);
+        EXPECT_EQ(Field("Invoices", steps.opened[0].c_str(), "Item1Qty"), test.storedQuantity);
+        EXPECT_EQ(Field("Invoices", steps.opened[0].c_str(), "Item1UnitValue"),
+                  test.storedUnitValue);
+    }
 }
 
 // Lines without a rate of their own are of the business's default tax, recorded as the
@@ -136,11 +164,34 @@ TEST_F(LImportXMLDocumentsTest, RefusedDocumentsLeaveNothing) {
         {"quantity not a number",
          Invoice("", "<items><item><itemcode>NEW</itemcode><itemqty>abc</itemqty>"
                      "<itemunitvalue>1</itemunitvalue></item></items>"),
-         "「品目数量」は数字でなければなりません"},
+         "「品目数量」は数字でなければなりません（1行目の<itemqty>「abc」）"},
         {"quantity with text after its number",
          Invoice("", "<items><item><itemcode>NEW</itemcode><itemqty>2個</itemqty>"
                      "<itemunitvalue>1</itemunitvalue></item></items>"),
-         "「品目数量」は数字でなければなりません"},
+         "「品目数量」は数字でなければなりません（1行目の<itemqty>「2個」）"},
+        {"a unit price with an exponent",
+         Invoice("", "<items><item><itemcode>NEW</itemcode><itemqty>1</itemqty>"
+                     "<itemunitvalue>1e3</itemunitvalue></item></items>"),
+         "「品目単価」は数字でなければなりません（1行目の<itemunitvalue>「1e3」）"},
+        {"a unit price with text after it",
+         Invoice("", "<items><item><itemcode>NEW</itemcode><itemqty>1</itemqty>"
+                     "<itemunitvalue>1200abc</itemunitvalue></item></items>"),
+         "「品目単価」は数字でなければなりません（1行目の<itemunitvalue>「1200abc」）"},
+        {"a quantity's seventh decimal",
+         Invoice("", "<items><item><itemcode>NEW</itemcode><itemqty>1.0000001</itemqty>"
+                     "<itemunitvalue>1</itemunitvalue></item></items>"),
+         "「品目数量」は小数点以下の桁が多すぎます（1行目の<itemqty>「1.0000001」）"},
+        {"a line past the limit",
+         Invoice("", "<items><item><itemcode>NEW</itemcode><itemqty>1,000,000</itemqty>"
+                     "<itemunitvalue>100,000</itemunitvalue></item></items>"),
+         "1行目の<itemqty>「1,000,000」×<itemunitvalue>「100,000」の金額が上限"
+         "（￥100,000,000,000.00未満）を超えます"},
+        {"lines whose total passes the limit",
+         Invoice("", "<items><item><itemcode>NEW</itemcode><itemqty>1</itemqty>"
+                     "<itemunitvalue>99,999,999,999</itemunitvalue></item><item><itemcode>NEW"
+                     "</itemcode><itemqty>1</itemqty><itemunitvalue>99,999,999,999"
+                     "</itemunitvalue></item></items>"),
+         "合計が上限（￥100,000,000,000.00未満）を超えます"},
         {"NUL and nesting",
          std::string("<invoice><customer>a\0b</customer>", 34) + std::string(300, '<') + "x", ""},
     };
@@ -176,7 +227,7 @@ TEST_F(LImportXMLDocumentsTest, RefusedDocumentsLeaveNothing) {
         Invoice("", "<items><item><itemcode>A</itemcode><itemunitvalue>1e400</itemunitvalue>"
                     "</item></items>") +
         Invoice("<notes>-0</notes>", "<items><item><itemcode>A</itemcode><itemqty>-0</itemqty>"
-                                     "<itemunitvalue>1e400</itemunitvalue></item></items>"));
+                                     "<itemunitvalue>1</itemunitvalue></item></items>"));
     EXPECT_EQ(two.documents, 2);
     EXPECT_EQ(two.recorded, 1);
     ASSERT_EQ(steps.opened.size(), 1u);

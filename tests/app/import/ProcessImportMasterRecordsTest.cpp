@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 using tallion_test::FolderTree;
@@ -107,6 +109,69 @@ TEST_F(ProcessImportMasterRecordsTest, Customers) {
     EXPECT_EQ(Run(again, "name,phone\n新規,07\n", {0, -1, -1, -1, -1, 1}), kLProcessDone);
     EXPECT_EQ(Field("Customers", "新規", "SalesPerson"), "佐藤");
     EXPECT_EQ(Field("Customers", "新規", "Phone"), "07");
+}
+
+// A list of more records than the process may have files open goes in whole, new
+// customers and items that were there before alike, the commit's progress shown as it
+// goes.
+TEST_F(ProcessImportMasterRecordsTest, ALargeListGoesInWithFewFilesOpen) {
+    constexpr int kRecords = 800;
+    constexpr rlim_t kOpenFiles = 256;
+    std::string customers = "name,phone\n", items = "code,description\n";
+    for (int i = 0; i < kRecords; ++i) {
+        const std::string number = std::to_string(i);
+        customers += "取引先" + number + ",03-" + number + "\n";
+        items += "C" + number + ",品" + number + "\n";
+        MakeRecord("Items", ("C" + number).c_str(), {{"Description", "x"}});
+    }
+    Profile();
+    ProcessImportCustomers customerImport(Profile(), kLCustomerCSVImportSection,
+                                          kLCustomerImportFields);
+    ProcessImportItems itemImport(Profile(), kLItemsCSVImportSection, kLItemImportFields);
+    const struct {
+        LProcessImportCSV& processor;
+        const std::string& bytes;
+        std::vector<int> columns;
+        const char *list, *key, *field, *value;
+    } cases[] = {
+        {customerImport,
+         customers,
+         {0, -1, -1, -1, -1, 1},
+         "Customers",
+         "取引先799",
+         "Phone",
+         "03-799"},
+        {itemImport, items, {0, 1}, "Items", "C799", "Description", "品799"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.list);
+        test.processor.SetFilePath(WriteFile(test.bytes).c_str());
+        for (size_t field = 0; field < test.columns.size(); ++field)
+            test.processor.Assign(static_cast<int>(field), test.columns[field]);
+        tallion_test::RecordingProcess process;
+        size_t savingFrom = SIZE_MAX;
+        process.onStatus = [&](const char* text, int) {
+            if (strstr(text, "保存"))
+                savingFrom = process.progress.size();
+        };
+        rlimit limit;
+        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+        const rlimit lowered{kOpenFiles, limit.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        const LProcessResult result = test.processor.Process(process);
+        setrlimit(RLIMIT_NOFILE, &limit);
+        EXPECT_EQ(result, kLProcessDone);
+        EXPECT_TRUE(Log(test.processor).empty()) << Log(test.processor).back();
+        EXPECT_EQ(test.processor.GetImported(), kRecords);
+        EXPECT_EQ(tallion_test::ListFolder(SharedFolder() + "/" + test.list).size(),
+                  static_cast<size_t>(kRecords));
+        EXPECT_EQ(Field(test.list, test.key, test.field), test.value);
+        EXPECT_EQ(tallion_test::StagingFolders(SharedFolder()), 0);
+        // The saving counts up on its own.
+        ASSERT_LT(savingFrom, process.progress.size());
+        EXPECT_GT(process.progress.size() - savingFrom, 3u);
+        EXPECT_LT(process.progress[savingFrom], 0.5);
+    }
 }
 
 // A run that is stopped, that meets a row the reader cannot deliver or decode, or that has

@@ -191,9 +191,9 @@ TEST_F(ProcessImportSalesDocumentsTest, DocumentsOfManyRowsAreStoredWhole) {
                                          "K1,A社,2024-03-02,,1,Q,みかん,250,10\n"
                                          ",B社,2024-03-02,佐藤,,,手数料,50,\n"
                                          "K2,B社,2024-03-03,,3,,梨,40,\n"
-                                         "K1,A社,,,1,,桃,9999999999999,\n"
+                                         "K1,A社,,,1,,桃,999999999999,\n"
                                          "K1,C社,2024-03-04,,1,P,ぶどう,30,\n"
-                                         "K3,B社,2024-03-05,,1,,柿,9999999999999,\n"
+                                         "K3,B社,2024-03-05,,1,,柿,999999999999,\n"
                                          "K3,B社,2024-03-05,,1,,栗,5,\n",
                   InvoiceColumns()),
               kLProcessDone);
@@ -215,20 +215,20 @@ TEST_F(ProcessImportSalesDocumentsTest, DocumentsOfManyRowsAreStoredWhole) {
         {"Customers/A%E7%A4%BE.dat",
          "Balance=3&OpeningBalance=3&LastInvoice=K1&SalesPerson=&OldestDue="},
         {"Customers/B%E7%A4%BE.dat",
-         "LastInvoice=K3&SalesPerson=&Balance=10000000000124&OldestDue=2024-04-02"},
+         "LastInvoice=K3&SalesPerson=&Balance=1000000000124&OldestDue=2024-04-02"},
         {"Customers/C%E7%A4%BE.dat",
-         "LastInvoice=K1&SalesPerson=&Balance=10800000000517&OldestDue=2024-04-03"},
+         "LastInvoice=K1&SalesPerson=&Balance=1080000000517&OldestDue=2024-04-03"},
         {"Invoices/K1.dat",
          "Customer=C%E7%A4%BE&Date=2024-03-04&PaymentTermsDays=30&SalesPerson=&Item1TaxRate=8."
          "000000%2F0.000000%2F0&Item1Qty=2&Item1Code=P&Item1Description=%E3%82%8A%E3%82%93%E3%81%"
          "94&Item1UnitValue=100&Item1Discount=0&ItemCount=4&TaxAmountCount=2&TaxAmount1=0&"
          "TaxAmountName1=%E6%B6%88%E8%B2%BB%E7%A8%8E&TaxAmountCountCombined=1&TaxAmountCombined1="
-         "800000000038&TaxAmountNameCombined1=%E9%81%8E%E5%8E%BB%E3%81%AE%E3%83%87%E3%83%95%E3%82%"
-         "A9%E3%83%AB%E3%83%88%E7%A8%8E%E7%8E%87&Total=10800000000517&Item2TaxRate=10.000000%2F0."
+         "80000000038&TaxAmountNameCombined1=%E9%81%8E%E5%8E%BB%E3%81%AE%E3%83%87%E3%83%95%E3%82%"
+         "A9%E3%83%AB%E3%83%88%E7%A8%8E%E7%8E%87&Total=1080000000517&Item2TaxRate=10.000000%2F0."
          "000000%2F0&Item2Qty=1&Item2Code=Q&Item2Description=%E3%81%BF%E3%81%8B%E3%82%93&"
          "Item2UnitValue=250&Item2Discount=0&Item3TaxRate=0.000000%2F0.000000%2F0&Item3Qty=1&"
-         "Item3Code=&Item3Description=%E6%A1%83&Item3UnitValue=9999999999999&Item3Discount=0&"
-         "TaxAmount2=800000000038&TaxAmountName2=%E9%81%8E%E5%8E%BB%E3%81%AE%E3%83%87%E3%83%95%E3%"
+         "Item3Code=&Item3Description=%E6%A1%83&Item3UnitValue=999999999999&Item3Discount=0&"
+         "TaxAmount2=80000000038&TaxAmountName2=%E9%81%8E%E5%8E%BB%E3%81%AE%E3%83%87%E3%83%95%E3%"
          "82%A9%E3%83%AB%E3%83%88%E7%A8%8E%E7%8E%87&Item4TaxRate=0.000000%2F0.000000%2F0&Item4Qty="
          "1&Item4Code=P&Item4Description=%E3%81%B6%E3%81%A9%E3%81%86&Item4UnitValue=30&"
          "Item4Discount=0"},
@@ -240,8 +240,8 @@ TEST_F(ProcessImportSalesDocumentsTest, DocumentsOfManyRowsAreStoredWhole) {
         {"Invoices/K3.dat",
          "Customer=B%E7%A4%BE&Date=2024-03-05&PaymentTermsDays=30&SalesPerson=&Item1TaxRate=0."
          "000000%2F0.000000%2F0&Item1Qty=1&Item1Code=&Item1Description=%E6%9F%BF&Item1UnitValue="
-         "9999999999999&Item1Discount=0&ItemCount=2&TaxAmountCount=1&TaxAmount1=0&TaxAmountName1=%"
-         "E6%B6%88%E8%B2%BB%E7%A8%8E&TaxAmountCountCombined=0&Total=10000000000004&Item2TaxRate=0."
+         "999999999999&Item1Discount=0&ItemCount=2&TaxAmountCount=1&TaxAmount1=0&TaxAmountName1=%"
+         "E6%B6%88%E8%B2%BB%E7%A8%8E&TaxAmountCountCombined=0&Total=1000000000004&Item2TaxRate=0."
          "000000%2F0.000000%2F0&Item2Qty=1&Item2Code=&Item2Description=%E6%A0%97&Item2UnitValue=5&"
          "Item2Discount=0"},
         {"InvoicesDrafts/DFT1.dat",

@@ -133,6 +133,9 @@ inline const std::vector<int> kItemColumns = {0, 1, 2, 3, 4, 5, -1};
 // key, customer, quantity, description, unit price
 inline const std::vector<int> kInvoiceColumns = {0,  -1, 1,  -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                                  -1, -1, -1, 2,  -1, 3,  4,  -1, -1, -1, -1, -1};
+// The same with discount and line tax rate.
+inline const std::vector<int> kInvoiceRateColumns = {0,  -1, 1,  -1, -1, -1, -1, -1, -1, -1, -1,
+                                                     -1, -1, -1, -1, 2,  -1, 3,  4,  5,  6};
 
 // A customer whose memo makes its row rowBytes long.
 inline std::string LongRowCustomers(const std::string& key, size_t rowBytes) {
@@ -189,6 +192,50 @@ inline std::vector<SpreadsheetFile> SpreadsheetFiles() {
                      {},
                      {"Customers/佐藤6"},
                      {{"Customers", "佐藤6", "Notes", "a\tb"}}});
+    // The separator from the whole file: a list of one column has none, however many
+    // commas its cells hold; rows that split alike on tabs and on commas say which was taken.
+    const std::string oneColumn = "取引先名\r\nAcme, Inc.20\r\n山田商事, 本店20\r\n";
+    files.push_back({"a one-column Unicode text list",
+                     SpreadsheetImport::kCustomers,
+                     UTF16LittleEndianMarked(oneColumn),
+                     {0},
+                     kLCSVEncodingAuto,
+                     decided("UTF-16・1列（区切りなし）"),
+                     false,
+                     {},
+                     {"Customers/Acme, Inc.20", "Customers/山田商事, 本店20"},
+                     {}});
+    files.push_back({"a one-column UTF-8 list with its mark",
+                     SpreadsheetImport::kCustomers,
+                     "\xEF\xBB\xBF取引先名\r\nAcme, Inc.21\r\n山田商事, 本店21\r\n",
+                     {0},
+                     kLCSVEncodingAuto,
+                     decided("UTF-8・1列（区切りなし）"),
+                     false,
+                     {},
+                     {"Customers/Acme, Inc.21", "Customers/山田商事, 本店21"},
+                     {}});
+    files.push_back({"rows that split alike on tabs and on commas",
+                     SpreadsheetImport::kCustomers,
+                     "取引先名\t住所, 階\r\n佐藤22\t東京, 4F\r\n",
+                     {0, -1, -1, 1},
+                     kLCSVEncodingAuto,
+                     decided("UTF-8・タブ区切り") +
+                         "\nカンマ区切りとしても各行の列数がそろいますが、タブ区切りを選びました。",
+                     false,
+                     {},
+                     {"Customers/佐藤22"},
+                     {{"Customers", "佐藤22", "FullAddress", "東京, 4F"}}});
+    files.push_back({"a file holding only its byte-order mark",
+                     SpreadsheetImport::kCustomers,
+                     "\xEF\xBB\xBF",
+                     {0},
+                     kLCSVEncodingAuto,
+                     "このファイルには行がありません。",
+                     true,
+                     {"このファイルには行がありません。"},
+                     {},
+                     {}});
     // Numbers as spreadsheets write them.
     files.push_back({"grouped, full-width and currency numbers",
                      SpreadsheetImport::kItems,
@@ -264,6 +311,48 @@ inline std::vector<SpreadsheetFile> SpreadsheetFiles() {
                       {"Invoices", "J10", "Item1Qty", "2"},
                       {"Invoices", "J10", "Item1UnitValue", "120"},
                       {"Invoices", "J10", "Total", "240"}}});
+    files.push_back({"a percent cell in discount and line tax rate",
+                     SpreadsheetImport::kInvoices,
+                     "請求書のコード,請求先,数量,品名,単価,割引,品目別税率\r\n"
+                     "P17,A社,1,ペン,1000,10%,10％\r\n",
+                     kInvoiceRateColumns,
+                     kLCSVEncodingAuto,
+                     decided("UTF-8・カンマ区切り"),
+                     false,
+                     {},
+                     {"Invoices/P17"},
+                     {{"Invoices", "P17", "Item1Discount", "10"},
+                      {"Invoices", "P17", "Item1TaxRate", "10.000000/0.000000/0"},
+                      {"Invoices", "P17", "Total", "990"}}});
+    files.push_back(
+        {"a quantity's sixth and seventh decimal",
+         SpreadsheetImport::kItems,
+         "品目コード,品名,価格,数量\r\nA18,ペン,1,1.000001\r\nB18,紙,1,1.0000001\r\n",
+         kItemColumns,
+         kLCSVEncodingAuto,
+         decided("UTF-8・カンマ区切り"),
+         false,
+         {"行番号#0003：4列目「数量」の「1.0000001」は小数点以下の桁が多すぎます", refusedRows},
+         {},
+         {{"Items", "A18", "Quantity", "(none)"}}});
+    files.push_back(
+        {"invoice lines at and past the amount limit",
+         SpreadsheetImport::kInvoices,
+         "請求書のコード,請求先,数量,品名,単価\r\n"
+         "L19,A社,1,ペン,\"¥9,999,999,999,999\"\r\n"
+         "M19,A社,\"9,999,999,999,999\",ペン,\"¥9,999\"\r\n"
+         "L19,A社,1,紙,¥1\r\n",
+         kInvoiceColumns,
+         kLCSVEncodingAuto,
+         decided("UTF-8・カンマ区切り"),
+         false,
+         {"行番号#0003：3列目「数量」の「9,999,999,999,999」×5列目「単価」の「¥9,999」の"
+          "金額が上限（¥10,000,000,000,000未満）を超えます",
+          "行番号#0004：3列目「数量」の「1」×5列目「単価」の「¥1」のこの行までの合計が"
+          "上限（¥10,000,000,000,000未満）を超えます",
+          refusedRows},
+         {},
+         {{"Invoices", "L19", "Total", "(none)"}}});
     // Files of mixed encodings, refused before anything is read.
     // As the result log says it, and as the first page does, in two lines.
     auto mixed = [](const std::string& utf8, const std::string& shiftJIS) {
@@ -306,31 +395,75 @@ inline std::vector<SpreadsheetFile> SpreadsheetFiles() {
          {"行番号#0003：" + mixed("1～2、4行目", "3行目")},
          {},
          {}});
-    // Half-width katakana of Shift_JIS that are UTF-8 too: both readings are offered.
-    const std::string katakana = Encoded("name,tel\r\nﾅｶﾆｼ,03\r\n", "CP932");
-    const std::string both = "UTF-8 としても Shift_JIS としても読めます（2行目の1列目：UTF-8 "
-                             "なら「ŶƼ」、Shift_JIS なら「ﾅｶﾆｼ」）。文字コードを選んでください";
+    // Rows that read either way count as the reading that is plausible text: half-width
+    // katakana that are UTF-8 too ("ŶƼ") are Shift_JIS, accented Latin ("Mﾃｼller") UTF-8.
     files.push_back({"half-width katakana that are UTF-8 too",
                      SpreadsheetImport::kCustomers,
-                     katakana,
+                     Encoded("name,tel\r\nﾅｶﾆｼ,03\r\n", "CP932"),
+                     kNameAndPhoneColumns,
+                     kLCSVEncodingAuto,
+                     decided("Shift_JIS・カンマ区切り"),
+                     false,
+                     {},
+                     {"Customers/ﾅｶﾆｼ"},
+                     {{"Customers", "ﾅｶﾆｼ", "Phone", "03"}}});
+    files.push_back({"a UTF-8 list of accented Latin",
+                     SpreadsheetImport::kCustomers,
+                     "取引先名,メモ\r\nMüller GmbH,Café\r\n",
+                     kNameAndMemoColumns,
+                     kLCSVEncodingAuto,
+                     decided("UTF-8・カンマ区切り"),
+                     false,
+                     {},
+                     {"Customers/Müller GmbH"},
+                     {{"Customers", "Müller GmbH", "Notes", "Café"}}});
+    files.push_back({"a Shift_JIS list with a UTF-8 row of accented Latin",
+                     SpreadsheetImport::kCustomers,
+                     Encoded("取引先名,メモ\r\n山田23,a\r\n", "CP932") + "Müller23 GmbH,Café\r\n" +
+                         Encoded("鈴木23,b\r\n", "CP932"),
+                     kNameAndMemoColumns,
+                     kLCSVEncodingAuto,
+                     mixedPage("3行目", "1～2、4行目"),
+                     true,
+                     {"行番号#0003：" + mixed("3行目", "1～2、4行目")},
+                     {},
+                     {}});
+    files.push_back(
+        {"a UTF-8 list with a Shift_JIS row of half-width katakana",
+         SpreadsheetImport::kCustomers,
+         "取引先名,メモ\r\n佐藤24,a\r\n" + Encoded("ﾅｶﾆｼ24,b\r\n", "CP932") + "高橋24,c\r\n",
+         kNameAndMemoColumns,
+         kLCSVEncodingAuto,
+         mixedPage("1～2、4行目", "3行目"),
+         true,
+         {"行番号#0003：" + mixed("1～2、4行目", "3行目")},
+         {},
+         {}});
+    // A cell plausible either way ("é" or "ﾃｩ"): both readings are offered.
+    const std::string question = Encoded("name,tel\r\nﾃｩ,03\r\n", "CP932");
+    const std::string both = "UTF-8 としても Shift_JIS としても読めます（2行目の1列目：UTF-8 "
+                             "なら「é」、Shift_JIS なら「ﾃｩ」）。文字コードを選んでください";
+    files.push_back({"a cell that reads plausibly both ways",
+                     SpreadsheetImport::kCustomers,
+                     question,
                      kNameAndPhoneColumns,
                      kLCSVEncodingAuto,
                      "UTF-8 としても Shift_JIS としても読めます。文字コードを選んでください。\n"
-                     "2行目の1列目：UTF-8 なら「ŶƼ」、Shift_JIS なら「ﾅｶﾆｼ」",
+                     "2行目の1列目：UTF-8 なら「é」、Shift_JIS なら「ﾃｩ」",
                      true,
                      {"行番号#0002：" + both},
                      {},
                      {}});
     files.push_back({"the same read as Shift_JIS, as chosen",
                      SpreadsheetImport::kCustomers,
-                     katakana,
+                     question,
                      kNameAndPhoneColumns,
                      kLCSVEncodingShiftJIS,
                      "このファイルを Shift_JIS・カンマ区切りとして読み込みます。",
                      false,
                      {},
-                     {"Customers/ﾅｶﾆｼ"},
-                     {{"Customers", "ﾅｶﾆｼ", "Phone", "03"}}});
+                     {"Customers/ﾃｩ"},
+                     {{"Customers", "ﾃｩ", "Phone", "03"}}});
     // Rows about the length limit.
     files.push_back({"a row of 8,100 bytes",
                      SpreadsheetImport::kCustomers,

@@ -85,7 +85,15 @@ struct RunCase {
 TEST_F(LProcessImportCSVTest, RowsOfRealFiles) {
     const std::string tooLong(9000, 'x');
     const std::vector<RunCase> cases = {
-        {"empty file", "", 2, kLProcessDone, 0, 0, {}, {}},
+        {"empty file", "", 2, kLProcessDone, 0, 0, {}, {kLCSVNoRowsText}},
+        {"a byte-order mark alone",
+         "\xEF\xBB\xBF\r\n",
+         2,
+         kLProcessDone,
+         0,
+         0,
+         {},
+         {kLCSVNoRowsText}},
         {"header only", "名前,メモ\r\n", 2, kLProcessDone, 0, 0, {}, {}},
         {"first row 1 imports the header",
          "名前,メモ\n佐藤,a\n",
@@ -175,6 +183,24 @@ TEST_F(LProcessImportCSVTest, RowsOfRealFiles) {
          2,
          0,
          {"佐藤, 太郎|a, b|01", "鈴木||01"},
+         {}},
+        // The separator from the whole file: one column has none, tabs that split every
+        // row alike win over the first row's commas.
+        {"one column with commas in its cells",
+         "取引先名\r\n\"Acme, Inc.\"\r\n山田商事, 本店\r\n",
+         2,
+         kLProcessDone,
+         2,
+         0,
+         {"Acme, Inc.||0", "山田商事, 本店||0"},
+         {}},
+        {"header-less tabs, more commas than tabs in the first row",
+         "山田商事\t東京都港区1-2-3, 4F, ABCビル\r\n佐藤商店\t大阪府\r\n",
+         1,
+         kLProcessDone,
+         2,
+         0,
+         {"山田商事|東京都港区1-2-3, 4F, ABCビル|01", "佐藤商店|大阪府|01"},
          {}},
         {"first row beyond the file", "名前,メモ\n佐藤,a\n", 9, kLProcessDone, 0, 0, {}, {}},
     };

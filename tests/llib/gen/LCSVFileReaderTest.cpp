@@ -274,14 +274,43 @@ TEST_F(LCSVFileReaderTest, EncodingsAreDecidedFromTheWholeFile) {
          kLCSVEncodingAuto,
          {{"名前"}, {"佐藤"}, {"鈴木"}},
          kLTextEncodingUTF8},
+        // Both readings count only where both are plausible text: half-width katakana that
+        // are UTF-8 too ("ŶƼ") are Shift_JIS, accented Latin ("Mﾃｼller") is UTF-8.
         {"half-width katakana that are UTF-8 too",
          Encoded("name,tel\r\nﾅｶﾆｼ,03\r\n", "CP932"),
+         kLCSVEncodingAuto,
+         {{"name", "tel"}, {"ﾅｶﾆｼ", "03"}},
+         kLTextEncodingShiftJIS},
+        {"accented Latin in UTF-8",
+         "name,memo\r\nMüller GmbH,Café\r\n",
+         kLCSVEncodingAuto,
+         {{"name", "memo"}, {"Müller GmbH", "Café"}},
+         kLTextEncodingUTF8},
+        {"a Shift_JIS list with a row of accented Latin in UTF-8",
+         Encoded("名前,メモ\r\n山田,a\r\n", "CP932") + "Müller GmbH,Café\r\n",
+         kLCSVEncodingAuto,
+         {},
+         kLTextEncodingUTF8,
+         kLCSVReadMixedEncodings,
+         3,
+         0},
+        {"a UTF-8 list with a row of Shift_JIS half-width katakana",
+         "名前,メモ\r\n佐藤,a\r\n" + Encoded("ﾅｶﾆｼ,b\r\n", "CP932"),
+         kLCSVEncodingAuto,
+         {},
+         kLTextEncodingUTF8,
+         kLCSVReadMixedEncodings,
+         3,
+         0},
+        // A row plausible both ways ("é" or "ﾃｩ") stays in question beside rows of one.
+        {"a row in question beside UTF-8 rows",
+         "名前,メモ\r\n佐藤,a\r\nx,é\r\n",
          kLCSVEncodingAuto,
          {},
          kLTextEncodingUTF8,
          kLCSVReadTwoReadings,
-         2,
-         1},
+         3,
+         2},
         {"katakana beside kanji rows are Shift_JIS",
          Encoded("ﾅｶﾆｼ,03\r\n山田,04\r\n", "CP932"),
          kLCSVEncodingAuto,
@@ -321,10 +350,12 @@ TEST_F(LCSVFileReaderTest, EncodingsAreDecidedFromTheWholeFile) {
     }
 }
 
-// The spreadsheet reader takes the separator from the first row, in any encoding: more
-// tabs than commas outside quotes, or as many and no fewer quoted fields, make it
-// tab-separated; commas in its cells stay there. The plain reader splits at commas only.
-TEST_F(LCSVFileReaderTest, TheFirstRowTellsTabsFromCommas) {
+// The spreadsheet reader takes the separator from the whole file, in any encoding: rows
+// that all split on tabs into as many fields make it tab-separated, commas in its cells
+// staying there; where both or neither split alike, the first row: more tabs than commas
+// outside quotes, or as many and no fewer quoted fields; rows that do not split alike under
+// a first row of neither make one column. The plain reader splits at commas only.
+TEST_F(LCSVFileReaderTest, TheRowsTellTabsFromCommas) {
     struct Case {
         const char* title;
         std::string bytes;
@@ -354,6 +385,15 @@ TEST_F(LCSVFileReaderTest, TheFirstRowTellsTabsFromCommas) {
          {{"a", "b, c"}},
          '\t'},
         {"only a header row", "x\ty", {{"x", "y"}}, '\t'},
+        {"header-less tabs, more commas in the first row",
+         "山田\t港区1-2-3, 4F, ABCビル\n佐藤\t大阪\n",
+         {{"山田", "港区1-2-3, 4F, ABCビル"}, {"佐藤", "大阪"}},
+         '\t'},
+        {"one column, commas in some cells",
+         "取引先名\n\"Acme, Inc.\"\n山田商事, 本店\n鈴木\n",
+         {{"取引先名"}, {"Acme, Inc."}, {"山田商事, 本店"}, {"鈴木"}},
+         kLCSVNoSeparator},
+        {"ragged commas under a comma header", "a,b,c\n1,2\n", {{"a", "b", "c"}, {"1", "2"}}, ','},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -249,7 +249,7 @@ TEST_F(LWizardImportCSVTest, MatchPageRefusals) {
 // The table of spreadsheet files through the wizard: what its first page says of each
 // file, and the fields stored or the refusal. Where both readings of a file are possible,
 // the first page shows both and the user picks one. The first page of each refusal and
-// of the tab-separated Unicode text is grabbed for review.
+// of the Unicode texts, and every first page of two lines, is grabbed for review.
 TEST_F(LWizardImportCSVTest, SpreadsheetFilesThroughTheWizardScreens) {
     UseYen("¥");
     const struct {
@@ -280,7 +280,8 @@ TEST_F(LWizardImportCSVTest, SpreadsheetFilesThroughTheWizardScreens) {
                 if (file.asked != kLCSVEncodingAuto)
                     intro.Choose(kIdEncoding, kEncodingNames[file.asked - kLCSVEncodingAuto]);
                 EXPECT_EQ(intro.Text(kIdEncodingRead), file.firstPage);
-                if (file.refusedOnFirstPage || file.bytes.substr(0, 2) == "\xFF\xFE") {
+                if (file.refusedOnFirstPage || file.bytes.substr(0, 2) == "\xFF\xFE" ||
+                    file.firstPage.find('\n') != std::string::npos) {
                     const std::string name =
                         ScreenshotPath("csv_wizard_file_" + std::to_string(++shot));
                     if (!name.empty())
