@@ -1,13 +1,18 @@
 #pragma once
 // The application delegate: owns the one main window, drives its start-up and its end,
 // turns a second launch into handed-over arguments and a quit request (SIGTERM, SIGINT,
-// the desktop's log-out) into the main window's exit with the shutdown flag.
+// the desktop's log-out, Ctrl+Q in any window) into the end of every window, from the top,
+// and then the main window's exit (with the shutdown flag for the system's requests).
 
 #include "app/desktop/LAppSingleInstance.h"
 #include "llib/qt/LAppMainWindow.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <functional>
 #include <memory>
+#include <vector>
 
 using LAppMainWindowFactory = std::function<std::unique_ptr<LAppMainWindow>()>;
 
@@ -39,6 +44,8 @@ public:
 private:
     void Terminate();
     void QuitRetry(bool shutdown);
+    void QuitLater(bool shutdown);
+    void QuitGiveUp();
     void MainWindowPostInit();
 
     LAppMainWindowFactory m_factory;
@@ -46,4 +53,8 @@ private:
     LAppSingleInstance& m_instance;
     std::unique_ptr<LAppQuitSignals> m_pQuitSignals;
     bool m_bTerminating = false;
+    // A quit under way: the windows it asked to close, and its looks since the last one.
+    bool m_bQuitting = false;
+    std::vector<QPointer<QWidget>> m_asked;
+    int m_iQuitWaits = 0;
 };
