@@ -16,18 +16,17 @@
 #include <QThread>
 #include <QTimer>
 
-#include <algorithm>
-
 #include <cstring>
 
 namespace {
 
 constexpr int kHangCommandNone = 0;
 // How often a quit looks again whether the windows it closed have ended; how many looks a
-// window asked to close has (a question it asks shows above it meanwhile), and how many
-// windows a quit closes before it gives up.
+// window asked to close has before it is asked once more, how often it is asked, and how
+// many windows a quit closes before it gives up.
 constexpr int kQuitRetryMs = 50;
-constexpr int kQuitMostWaits = 100;
+constexpr int kQuitSettleWaits = 10;
+constexpr int kQuitMostAsks = 2;
 constexpr int kQuitMostWindows = 64;
 
 // The delegate that Ctrl+Q of any window asks; the application has one.
@@ -116,7 +115,7 @@ void LAppDelegate::Quit(bool shutdown) {
     if (!m_pMainDialog || m_bTerminating || m_bQuitting)
         return;
     m_bQuitting = true;
-    m_asked.clear();
+    ForgetAsked();
     QuitRetry(shutdown);
 }
 
@@ -127,34 +126,40 @@ void LAppDelegate::QuitRetry(bool shutdown) {
     // Every window ends before the main window, each in turn from the top, and the code that
     // ran it returns first: a wizard's end steps or an editor's caller still use the
     // business the main window holds.
-    if (QWidget* top = QApplication::activeModalWidget()) {
-        const bool asked = std::any_of(m_asked.begin(), m_asked.end(),
-                                       [top](const QPointer<QWidget>& w) { return w == top; });
-        if (asked) {
-            // A window asked to close may take a moment, and its question shows above it;
-            // one that stays after its Cancel keeps the program.
-            if (m_iQuitWaits >= kQuitMostWaits)
-                QuitGiveUp();
-            else
-                QuitLater(shutdown);
-            return;
-        }
-        // A user's quit leaves a question to the user; a shut-down answers it with Cancel.
-        if (!shutdown && !IsProgramWindow(top)) {
+    QWidget* top = QApplication::activeModalWidget();
+    // The window asked last is still there (compared by address, never used once gone).
+    const bool same = m_bAsked && top == m_pAskedAddress && (!top || m_pAsked);
+    if (same) {
+        // It has a moment to close, and one more Cancel; one that stays keeps the program.
+        if (m_iQuitWaits < kQuitSettleWaits) {
             QuitLater(shutdown);
-            return;
+        } else if (m_iAsks >= kQuitMostAsks) {
+            QuitGiveUp();
+        } else {
+            ++m_iAsks;
+            m_iQuitWaits = 0;
+            m_pMainDialog->CloseTopModalWindow();
+            QuitLater(shutdown);
         }
-        if (m_asked.size() >= size_t(kQuitMostWindows)) {
+        return;
+    }
+    // A user's quit leaves a question to the user; a shut-down answers it with Cancel.
+    if (top && !shutdown && !IsProgramWindow(top)) {
+        QuitLater(shutdown);
+        return;
+    }
+    if (m_pMainDialog->CloseTopModalWindow()) {
+        if (++m_iWindowsAsked > kQuitMostWindows) {
             QuitGiveUp();
             return;
         }
-        // The main window itself is no window to close first.
-        if (m_pMainDialog->CloseTopModalWindow()) {
-            m_asked.push_back(top);
-            m_iQuitWaits = 0;
-            QuitLater(shutdown);
-            return;
-        }
+        m_bAsked = true;
+        m_pAsked = top;
+        m_pAskedAddress = top;
+        m_iAsks = 1;
+        m_iQuitWaits = 0;
+        QuitLater(shutdown);
+        return;
     }
     if (QThread::currentThread()->loopLevel() > 1) {
         QuitLater(shutdown);
@@ -174,10 +179,18 @@ void LAppDelegate::QuitLater(bool shutdown) {
 
 void LAppDelegate::QuitGiveUp() {
     m_bQuitting = false;
-    m_iQuitWaits = 0;
-    m_asked.clear();
+    ForgetAsked();
     if (m_pMainDialog)
         m_pMainDialog->SetShutdownFlag(false);
+}
+
+void LAppDelegate::ForgetAsked() {
+    m_bAsked = false;
+    m_pAsked = nullptr;
+    m_pAskedAddress = nullptr;
+    m_iAsks = 0;
+    m_iWindowsAsked = 0;
+    m_iQuitWaits = 0;
 }
 
 void LAppDelegate::Terminate() {

@@ -12,7 +12,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 using LAppMainWindowFactory = std::function<std::unique_ptr<LAppMainWindow>()>;
 
@@ -53,8 +52,14 @@ private:
     LAppSingleInstance& m_instance;
     std::unique_ptr<LAppQuitSignals> m_pQuitSignals;
     bool m_bTerminating = false;
-    // A quit under way: the windows it asked to close, and its looks since the last one.
+    void ForgetAsked();
+    // A quit under way: the window it asked to close last (its address only compared), how
+    // often it was asked, how many windows were asked, and the looks since the last ask.
     bool m_bQuitting = false;
-    std::vector<QPointer<QWidget>> m_asked;
+    bool m_bAsked = false;
+    QPointer<QWidget> m_pAsked;
+    const QWidget* m_pAskedAddress = nullptr;
+    int m_iAsks = 0;
+    int m_iWindowsAsked = 0;
     int m_iQuitWaits = 0;
 };
