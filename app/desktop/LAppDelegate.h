@@ -1,10 +1,14 @@
 #pragma once
 // The application delegate: owns the one main window, drives its start-up and its end,
 // turns a second launch into handed-over arguments and a quit request (SIGTERM, SIGINT,
-// the desktop's log-out) into the main window's exit with the shutdown flag.
+// the desktop's log-out, Ctrl+Q in any window) into the end of every window, from the top,
+// and then the main window's exit (with the shutdown flag for the system's requests).
 
 #include "app/desktop/LAppSingleInstance.h"
 #include "llib/qt/LAppMainWindow.h"
+
+#include <QPointer>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -39,6 +43,8 @@ public:
 private:
     void Terminate();
     void QuitRetry(bool shutdown);
+    void QuitLater(bool shutdown);
+    void QuitGiveUp();
     void MainWindowPostInit();
 
     LAppMainWindowFactory m_factory;
@@ -46,4 +52,14 @@ private:
     LAppSingleInstance& m_instance;
     std::unique_ptr<LAppQuitSignals> m_pQuitSignals;
     bool m_bTerminating = false;
+    void ForgetAsked();
+    // A quit under way: the window it asked to close last (its address only compared), how
+    // often it was asked, how many windows were asked, and the looks since the last ask.
+    bool m_bQuitting = false;
+    bool m_bAsked = false;
+    QPointer<QWidget> m_pAsked;
+    const QWidget* m_pAskedAddress = nullptr;
+    int m_iAsks = 0;
+    int m_iWindowsAsked = 0;
+    int m_iQuitWaits = 0;
 };

@@ -9,6 +9,7 @@
 #include "app/desktop/LAmountColumns.h"
 #include "app/desktop/LCreditNoteDialog.h"
 #include "app/desktop/LCreditNoteListWindow.h"
+#include "app/desktop/LPaymentDialog.h"
 #include "app/desktop/MainDialogRules.h"
 #include "app/layouts/DlgGendlgAPPLYCREDITNOTE.h"
 #include "llib/gen/LCharsets.h"
@@ -20,6 +21,7 @@
 #include "llib/platform/LCompanionPrograms.h"
 #include "llib/qt/LAlert.h"
 
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -143,7 +145,7 @@ void LApplyCreditNoteDialog::ApplyCreditNote(const char* key, bool autoAllocate)
     m_shownVersion = LDocumentVersionOf(m_business, creditNote);
     const long long remaining = LCreditNoteGetRemainingCredit(m_business, creditNote);
     ShowMoney(kIdApcAmount, remaining);
-    ShowMoney(kIdApcLeft, remaining);
+    ShowAmountLeft(remaining);
     const int index = PDLFindString(kIdApcCreditNote, wanted);
     if (index >= 0)
         PDLSetCurSel(kIdApcCreditNote, index);
@@ -193,7 +195,7 @@ void LApplyCreditNoteDialog::FillInvoicesList() {
             LVSetRowColor(kIdApcInvoices, index,
                           LGuiColor(kPaidRowGrey, kPaidRowGrey, kPaidRowGrey));
     }
-    ShowMoney(kIdApcLeft, m_allocation.GetAmountLeft(showPaid, false));
+    ShowAmountLeft(m_allocation.GetAmountLeft(showPaid, false));
 }
 
 bool LApplyCreditNoteDialog::EvLVEditTextChanged(int, int row, int column, const char* text) {
@@ -358,4 +360,12 @@ void LApplyCreditNoteDialog::ShowMoney(int id, long long amount) {
     char text[kLFixedBufferSize];
     m_allocation.FormatAmount(amount, text);
     SetText(id, text);
+}
+
+// Labelled as the payment dialog labels it.
+void LApplyCreditNoteDialog::ShowAmountLeft(long long left) {
+    char amount[kLFixedBufferSize], text[2 * kLFixedBufferSize];
+    m_allocation.FormatAmount(left, amount);
+    snprintf(text, sizeof text, kPaymentAmountLeftFormat, amount);
+    SetText(kIdApcLeft, text);
 }

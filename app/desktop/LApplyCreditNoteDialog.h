@@ -89,6 +89,7 @@ private:
     bool ShowsCreditNote();
     void SelectedCreditNote(char* key);
     void ShowMoney(int id, long long amount);
+    void ShowAmountLeft(long long left);
     bool UpdateAccountsTicked();
 
     LProfile& m_business;

@@ -143,7 +143,8 @@ void LCreditNoteDialog::CmHelp() {
 }
 
 bool LCreditNoteDialog::EvKeyDown(LKey key) {
-    return grid.EvKeyDown(key);
+    // The standard keys (Ctrl+W, Ctrl+Q) after the lines' own, as in the invoice editor.
+    return grid.EvKeyDown(key) || LResizableDialog::EvKeyDown(key);
 }
 
 bool LCreditNoteDialog::EvKeyUp(LKey) {

@@ -50,7 +50,7 @@ const LMenuItem kMenu[] = {
     kLMenuSeparator,
     LMenuRow(kLCustomerListCmNewQuote, "見積書作成(&Q)"),
     LMenuRow(kLCustomerListCmNewOrder, "注文書作成(&O)"),
-    LMenuRow(kLCustomerListCmNewInvoice, "請求先を作成(&I)"),
+    LMenuRow(kLCustomerListCmNewInvoice, "請求書作成(&I)"),
     LMenuRow(kLCustomerListCmNewPayment, "入金処理(&Y)"),
     kLMenuSeparator,
     LMenuRow(kLCustomerListCmEmail, "取引先にメール送信(&E)"),

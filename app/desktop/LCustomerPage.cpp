@@ -85,7 +85,7 @@ void LCustomerPage::SetPrompts() {
     TextPromptSet(kIdCustomerPhone2, "03 123 6789");
     TextPromptSet(kIdCustomerFax, "03 123 9876");
     TextPromptSet(kIdCustomerEmail, "例： taro@example.jp");
-    TextPromptSet(kIdCustomerAdditionalInfo, "ABN:66 012 345 678");
+    TextPromptSet(kIdCustomerAdditionalInfo, "例： 法人番号 1234567890123");
 }
 
 void LCustomerPage::PlaceControls() {

@@ -16,7 +16,12 @@ namespace {
 
 constexpr int kBubbleError = 0;
 constexpr int kAlertFirstButton = 1;
+constexpr int kAlertSecondButton = 2;
 constexpr int kAlertThirdButton = 3;
+constexpr const char* kChangeSettings = "設定を変更";
+constexpr const char* kSaveSettings = "設定を保存";
+constexpr const char* kShowManual = "製品マニュアルを表示";
+constexpr const char* kHelpPage = "linksyncclient";
 constexpr const char* kAuthKeyRequired =
     "在庫サーバーまたは在庫管理プログラムに接続するためのアクセス認証コードを入力してください。";
 constexpr const char* kAddressRequired =
@@ -174,7 +179,7 @@ void LLinkSyncDlg::CmLinkSyncLocationRequest() {
     } else if (result != kLProcessStopped) {
         if (Ask(hWindow, job.szError, kRequestFailed, "パラメータを変更", "ヘルプ") !=
             kAlertFirstButton)
-            LOpenHelpPage(hWindow, "linksyncclient");
+            LOpenHelpPage(hWindow, kHelpPage);
     }
 }
 
@@ -197,8 +202,9 @@ void LLinkSyncDlg::CmLinkSyncUpdate() {
 }
 
 template <class Data>
-bool LLinkSyncDlg::TestRequest(const LinkSyncConnection& typed, const char* caption,
-                               const char* failureCaption) {
+LLinkSyncDlg::TestOutcome LLinkSyncDlg::TestRequest(const LinkSyncConnection& typed,
+                                                    const char* caption,
+                                                    const char* failureCaption) {
     LinkSyncJobData data(m_business);
     data.typed = typed;
     data.bTest = true;
@@ -206,28 +212,40 @@ bool LLinkSyncDlg::TestRequest(const LinkSyncConnection& typed, const char* capt
     LProcessDialog<Data> dialog(caption, job);
     const LProcessResult result = dialog.Open(hWindow) ? dialog.result : kLProcessFailed;
     if (result != kLProcessFailed)
-        return true;
-    switch (Ask(hWindow, data.szError, failureCaption, "設定を保存", "設定を変更",
-                "製品マニュアルを表示")) {
-    case kAlertFirstButton:
-        return true;
+        return TestOutcome::kPassed;
+    // Changing the settings is the default: Enter never saves a connection that failed.
+    LAlertWithButtonTextAndCheckBox alert(hWindow, data.szError, failureCaption);
+    alert.SetButtonText(kAlertFirstButton, kChangeSettings);
+    alert.SetButtonText(kAlertSecondButton, kSaveSettings);
+    alert.SetButtonText(kAlertThirdButton, kShowManual);
+    alert.iCancelButton = kAlertFirstButton;
+    switch (alert._Run()) {
+    case kAlertSecondButton:
+        return TestOutcome::kSaveAnyway;
     case kAlertThirdButton:
-        LOpenHelpPage(hWindow, "linksyncclient");
-        return false;
+        LOpenHelpPage(hWindow, kHelpPage);
+        return TestOutcome::kChangeSettings;
     default:
-        return false;
+        return TestOutcome::kChangeSettings;
     }
 }
 
 bool LLinkSyncDlg::CmCheck() {
     // 1. and 2., before any page of the sheet saves: the connection as typed is tested.
+    // Saving after a failed test saves without a second test, which would fail alike.
     m_bChecked = false;
     LinkSyncConnection typed;
-    if (GetCheck(kIdLinkSyncEnabled) &&
-        (!ReadClientInput(false, false, typed) ||
-         !TestRequest<LinkSyncItemUpdateData>(typed, "品目同期テスト", "接続テスト失敗") ||
-         !TestRequest<LinkSyncQuantityChangeData>(typed, "数量更新テスト", "数量更新テスト失敗")))
-        return false;
+    if (GetCheck(kIdLinkSyncEnabled)) {
+        if (!ReadClientInput(false, false, typed))
+            return false;
+        const TestOutcome items =
+            TestRequest<LinkSyncItemUpdateData>(typed, "品目同期テスト", "接続テスト失敗");
+        if (items == TestOutcome::kChangeSettings ||
+            (items == TestOutcome::kPassed &&
+             TestRequest<LinkSyncQuantityChangeData>(
+                 typed, "数量更新テスト", "数量更新テスト失敗") == TestOutcome::kChangeSettings))
+            return false;
+    }
     m_bChecked = true;
     return true;
 }

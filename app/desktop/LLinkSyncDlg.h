@@ -41,11 +41,12 @@ public:
 private:
     // ValidateClientInput that also gives back the connection as typed.
     bool ReadClientInput(bool requireLocation, bool save, LinkSyncConnection& typed);
-    // Runs one of the link-sync client's requests in test mode over the typed connection;
-    // false when the user chose not to save after it failed.
+    // What a test request came to: it worked, or it failed and the user chose.
+    enum class TestOutcome { kPassed, kSaveAnyway, kChangeSettings };
+    // Runs one of the link-sync client's requests in test mode over the typed connection.
     template <class Data>
-    bool TestRequest(const LinkSyncConnection& typed, const char* caption,
-                     const char* failureCaption);
+    TestOutcome TestRequest(const LinkSyncConnection& typed, const char* caption,
+                            const char* failureCaption);
 
     LProfile& m_business;
     // CmCheck passed and nothing was asked since: CmOk saves without testing again.

@@ -181,7 +181,8 @@ void LOrderDialog::CmHelp() {
 }
 
 bool LOrderDialog::EvKeyDown(LKey key) {
-    return grid.EvKeyDown(key);
+    // The standard keys (Ctrl+W, Ctrl+Q) after the lines' own, as in the invoice editor.
+    return grid.EvKeyDown(key) || LResizableDialog::EvKeyDown(key);
 }
 
 bool LOrderDialog::EvKeyUp(LKey) {

@@ -129,7 +129,7 @@ const LMenuItem kSelectBarMenu[] = {
 const LListWindowTables& LOrderListTables(bool selectMode) {
     static const LListWindowTables normal = {
         kLOrderListName,
-        "受注書",
+        "注文書",
         kListView,
         kLOrderListColNumber,
         kColumns,
@@ -148,7 +148,7 @@ const LListWindowTables& LOrderListTables(bool selectMode) {
     };
     static const LListWindowTables select = {
         kLOrderListName,
-        "受注書",
+        "注文書",
         kListView,
         kLOrderListColNumber,
         kColumns,

@@ -144,6 +144,8 @@ void LPaymentDialog::InitDialog() {
     AddCoolButtonOkTextOnlyDropDown();
     CoolButtonContainerInit(*this);
     CoolButtonInitDropDown(kCmOk, kCmPaymentRecordMenu, false);
+    // Enter in any field records, the amount typed taken first.
+    SetReturnButton(kCmOk);
     AddButton(kCmCancel, "キャンセル");
     _SetButtonStyleCancel(kCmCancel);
     // As wide as their captions need, whichever record action OK names.
@@ -321,16 +323,20 @@ void LPaymentDialog::ApplyPayment(bool fresh) {
     FillInvoicesList();
 }
 
-LPaymentDialog::AmountEdit LPaymentDialog::AmountChanged() {
+bool LPaymentDialog::AmountChanged() {
     char text[kLFixedBufferSize];
     GetTextAndTrim(kIdPaymentAmount, text);
     if (strcmp(text, m_szAppliedAmount) == 0)
-        return AmountEdit::kSame;
+        return true;
     long long amount = 0;
     // A text that is no amount stays as typed and changes nothing, as in every amount field.
     if (!m_allocation.ReadAmount(text, amount)) {
         BubbleTipShow(bubbleTip, kIdPaymentAmount, kPaymentAmountInvalid, kBubbleError);
-        return AmountEdit::kRefused;
+        return false;
+    }
+    if (amount < 0) {
+        BubbleTipShow(bubbleTip, kIdPaymentAmount, kPaymentAmountNegative, kBubbleError);
+        return false;
     }
     char shown[kLFixedBufferSize];
     m_allocation.FormatAmount(amount, shown);
@@ -339,7 +345,7 @@ LPaymentDialog::AmountEdit LPaymentDialog::AmountChanged() {
     SetText(kIdPaymentAmount, shown);
     ApplyPayment(m_szGivenInvoices[0] == '\0');
     CopyText(m_szAppliedAmount, shown);
-    return AmountEdit::kTaken;
+    return true;
 }
 
 void LPaymentDialog::FillInvoicesList() {

@@ -45,6 +45,7 @@ inline constexpr const char* kPaymentMustClearEveryInvoice =
 // Beside the invoice list: the part of the amount that no invoice takes.
 inline constexpr const char* kPaymentAmountLeftFormat = "未割当額：%s";
 inline constexpr const char* kPaymentAmountInvalid = "金額を正しく入力してください。";
+inline constexpr const char* kPaymentAmountNegative = "正数を入力してください。";
 // Asked before an amount is recorded with a part that no invoice takes.
 inline constexpr const char* kPaymentUnallocatedCaption = "未割当の入金";
 inline constexpr const char* kPaymentUnallocatedFormat =
@@ -103,9 +104,8 @@ private:
     void ApplyCustomer();
     void ApplyInvoices();
     void ApplyPayment(bool fresh);
-    // What leaving the amount field did to the amount.
-    enum class AmountEdit { kSame, kTaken, kRefused };
-    AmountEdit AmountChanged();
+    // Takes a changed amount, as leaving the field does; false when the text was refused.
+    bool AmountChanged();
     void FillInvoicesList();
     void FillPaymentInvoicesList();
     void FillRefundInvoicesList();

@@ -51,14 +51,9 @@ void SetOption(LProfile& business, const char* field, const char* value) {
 } // namespace
 
 bool LPaymentDialog::CmOk() {
-    const bool typing = IsControlFocus(kIdPaymentAmount);
-    const AmountEdit edit = AmountChanged();
-    if (edit == AmountEdit::kRefused)
+    // Enter in the amount records what it shows, as in every other field.
+    if (!AmountChanged())
         return false;
-    if (edit == AmountEdit::kTaken && typing) {
-        SetFocus(kCmOk);
-        return false;
-    }
     SetOption(m_business, "ShowPaidInvoices", GetCheck(kIdPaymentShowPaid) ? "1" : "0");
     if (IsFirstTimeUse() && !AskRecordAction())
         return false;

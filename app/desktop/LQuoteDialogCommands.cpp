@@ -147,7 +147,8 @@ void LQuoteDialog::CmHelp() {
 }
 
 bool LQuoteDialog::EvKeyDown(LKey key) {
-    return grid.EvKeyDown(key);
+    // The standard keys (Ctrl+W, Ctrl+Q) after the lines' own, as in the invoice editor.
+    return grid.EvKeyDown(key) || LResizableDialog::EvKeyDown(key);
 }
 
 bool LQuoteDialog::EvKeyUp(LKey) {

@@ -1,11 +1,11 @@
 #include "app/desktop/LReportOutput.h"
 
-#include "app/data/LCompanyOptions.h"
 #include "app/data/LProfile.h"
 #include "app/desktop/LEmailPromptDlg.h"
 #include "app/desktop/LFaxNumberDlg.h"
 #include "app/desktop/LListPrintPreviews.h"
 #include "app/net/LDocumentEmailTexts.h"
+#include "app/net/LOutputSave.h"
 #include "app/net/LOutputTemplates.h"
 #include "app/print/LReportComposer.h"
 #include "llib/gen/LCharsets.h"
@@ -32,7 +32,6 @@ constexpr const char* kCSVExtension = "csv";
 constexpr const char* kCSVFailed = "「%s」を書き込み用に開くことができません。書き込み許可があるか"
                                    "どうか確認してください。";
 // The name part of a proposed file name, in bytes.
-constexpr size_t kProposedNameBytes = 49;
 
 LProfile& ProfileOf(LReportBase& report) {
     return *report.table.GetProfile();
@@ -51,19 +50,12 @@ void OfferMailSettings(QWidget* view) {
 } // namespace
 
 void LReportOutputProposedName(LReportBase& report, const char* extension, char* out) {
-    char company[kLFixedBufferSize], name[kLFixedBufferSize], cut[kProposedNameBytes + 1];
-    LCompanyOptions options;
-    LOptionRecordOpen(ProfileOf(report), options);
-    options.GetOptionText("Name", company);
-    tplsnprintf(name, sizeof name, "%s %s", company, report.szTitle);
-    utf8strlcpy(cut, name, sizeof cut);
-    for (char* c = cut; *c; ++c)
-        if (*c == '/')
-            *c = '-';
+    char name[kLFixedBufferSize];
+    LOutputReportFileName(ProfileOf(report), report.szTitle, name);
     if (extension && extension[0])
-        tplsnprintf(out, kLFixedBufferSize, "%s.%s", cut, extension);
+        tplsnprintf(out, kLFixedBufferSize, "%s.%s", name, extension);
     else
-        utf8strlcpy(out, cut, kLFixedBufferSize);
+        utf8strlcpy(out, name, kLFixedBufferSize);
 }
 
 void LReportOutputPrint(QWidget* view, LReportBase& report) {

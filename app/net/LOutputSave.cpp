@@ -1,5 +1,7 @@
 #include "app/net/LOutputSave.h"
 
+#include "app/data/LCompanyOptions.h"
+#include "app/data/LProfile.h"
 #include "app/net/LOutputPDF.h"
 #include "app/net/LSendWindowSteps.h"
 #include "llib/gen/LCharsets.h"
@@ -17,6 +19,8 @@ constexpr const char* kSaveCaption = "PDFに保存";
 constexpr const char* kOK = "OK";
 constexpr const char* kPDFExtension = ".pdf";
 constexpr size_t kPDFExtensionBytes = 4;
+// A report's proposed file name, company and title, without extension.
+constexpr size_t kReportNameBytes = 49;
 // The longest file name the file system keeps.
 constexpr size_t kFileNameMaxBytes = 255;
 
@@ -33,6 +37,18 @@ bool LOutputNameFromPrefix(char* out, const char* prefix, const char* key) {
     char name[kLFixedBufferSize];
     tplsnprintf(name, sizeof name, "%s %s", prefix ? prefix : "", key ? key : "");
     return LFile::PreprocessName(name, out) && !IsBlank(out);
+}
+
+void LOutputReportFileName(LProfile& business, const char* title, char* out) {
+    char company[kLFixedBufferSize], name[kLFixedBufferSize];
+    LCompanyOptions options;
+    LOptionRecordOpen(business, options);
+    options.GetOptionText("Name", company);
+    tplsnprintf(name, sizeof name, "%s %s", company, title);
+    utf8strlcpy(out, name, kReportNameBytes + 1);
+    for (char* c = out; *c; ++c)
+        if (*c == '/')
+            *c = '-';
 }
 
 bool LOutputPDFPathInFolder(char* out, const char* folder, const char* name) {

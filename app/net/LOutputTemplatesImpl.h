@@ -97,6 +97,16 @@ LProcessResult LRunSendJob(QWidget* parent, const char* caption, Job& job) {
     return Process(process, job);
 }
 
+// The name a PDF offered instead of a print proposes, after what it holds: a statement's
+// and a report's as when they are saved as PDF, any other document's key.
+void LOutputPrintPDFName(LStatementPrinterData& data, char* out);
+void LOutputPrintPDFName(LReportPrinter& data, char* out);
+template <class Data>
+void LOutputPrintPDFName(Data& data, char* out) {
+    if (!LFile::PreprocessName(LOutputDocumentKey(data), out))
+        out[0] = 0;
+}
+
 template <class Data>
 bool LQVPrintToPrinterCopySettings(LProfile& business, QWidget* parent, Data& data) {
     // 1-3. The panel's settings from the paper, and the composer.
@@ -117,8 +127,12 @@ bool LQVPrintToPrinterCopySettings(LProfile& business, QWidget* parent, Data& da
         }
     }
     if constexpr (kLOutputHasPDF<Data>)
-        if (route == LPrintRoute::kSavePDF)
-            LAppSaveToPDF(parent, data);
+        if (route == LPrintRoute::kSavePDF) {
+            char folder[kLFixedBufferSize], path[kLFixedBufferSize];
+            LOutputGetSavePDFFolder(folder);
+            LOutputPrintPDFName(data, path);
+            LOutputSavePDFThroughPanel(parent, data, path, folder, true);
+        }
     return false;
 }
 

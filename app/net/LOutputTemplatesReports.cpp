@@ -5,6 +5,15 @@
 #include "app/print/LStatementComposer.h"
 
 #include "app/net/LOutputTemplatesImpl.h"
+#include "app/net/LSendMembers.h"
+
+void LOutputPrintPDFName(LStatementPrinterData& data, char* out) {
+    LSendStatementPDFName(data.profile, data.customerKey, out);
+}
+
+void LOutputPrintPDFName(LReportPrinter& data, char* out) {
+    LOutputReportFileName(data.profile, data.report.szTitle, out);
+}
 
 L_OUTPUT_INSTANTIATE_PRINT(LStatementPrinterData);
 L_OUTPUT_INSTANTIATE_JOBS(LStatementPrinterData);

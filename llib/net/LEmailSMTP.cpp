@@ -498,10 +498,10 @@ LProcessResult SendDirectOne(LProcessInterface& process, EmailSMTPSendProcess& j
         return result;
     if (result != kLProcessDone) {
         if (job.smtpHost[0])
-            process.SetErrorF("メールサーバー「%s」または「%s」のメールサーバーに接続できません。",
-                              job.smtpHost, domain.c_str());
+            process.SetErrorF(kLEmailServerAndDirectFailed, job.smtpHost, job.recipients,
+                              domain.c_str());
         else
-            process.SetErrorF("メールサーバー「%s」に接続できません。", domain.c_str());
+            process.SetErrorF(kLEmailDirectFailed, job.recipients, domain.c_str());
         return kLProcessFailed;
     }
     return SendThroughServer(process, socket, false, job, Route::Direct);

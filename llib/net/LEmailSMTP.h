@@ -12,6 +12,20 @@
 
 class LSSLSocketTCP;
 
+// Direct delivery that reached none of the recipient's mail servers ("%s": the recipient,
+// then its domain). It says what was tried, so that nobody takes the recipient's domain
+// for a server of their own.
+inline constexpr const char* kLEmailDirectFailed =
+    "「%s」宛てのメールを、受信者のメールサーバー（%s）へ直接送信できませんでした。送信用の"
+    "メールサーバーを使わない設定のため、Tallionはメールを受信者のメールサーバーへ直接届けよう"
+    "としましたが、多くのプロバイダーやネットワークはこの送信を遮断しています。ツール → "
+    "環境設定... → 電子メールで、お使いのプロバイダーのSMTPサーバーを設定してください。";
+// The configured server and then direct delivery both failed ("%s": the server, the
+// recipient, its domain).
+inline constexpr const char* kLEmailServerAndDirectFailed =
+    "メールサーバー「%s」に接続できず、「%s」宛てのメールを受信者のメールサーバー（%s）へ直接"
+    "送信することもできませんでした。";
+
 struct EmailSMTPSendProcess {
     const char* recipients = "";
     const char* fromAddress = "";

@@ -243,6 +243,15 @@ void StartCrashHandler() {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    // The handler outlives the program: it keeps none of the program's standard streams,
+    // so that whoever reads the program's output sees it end with the program.
+    const int nothing = open("/dev/null", O_RDWR);
+    if (nothing >= 0) {
+        for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream)
+            dup2(nothing, stream);
+        if (nothing > STDERR_FILENO)
+            close(nothing);
+    }
     execve("/proc/self/exe", arguments, environ);
     _exit(127);
 }

@@ -165,6 +165,11 @@ void LCocoaDateTimeImpl::cancelTyping() {
     m_typed.clear();
     const QSignalBlocker quiet(lineEdit());
     lineEdit()->setText(textFromDateTime(dateTime()));
+    // The spin box keeps the day of the text it last saw for its next step or click;
+    // setting the range again clears what it kept, so that nothing typed comes back.
+    bDisableChangedCmd = true;
+    setDateTimeRange(minimumDateTime(), maximumDateTime());
+    bDisableChangedCmd = false;
 }
 
 bool LCocoaDateTimeImpl::takeTyped() {

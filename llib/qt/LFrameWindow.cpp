@@ -5,6 +5,7 @@
 #include "llib/gen/LProductInfo.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/gen/LWebPage.h"
+#include "llib/qt/LAppQuitRequest.h"
 #include "llib/qt/LCocoaMenuImpl.h"
 #include "llib/qt/LCocoaViewBase.h"
 #include "llib/qt/LMacWindowManager.h"
@@ -26,6 +27,8 @@ constexpr uint32_t kHelpKey = 0x3002F;
 
 // Ctrl+W, which the lists' key handling takes as Cancel.
 constexpr uint32_t kCloseKey = 0x10057;
+// Ctrl+Q, which quits the program from every window.
+constexpr uint32_t kQuitKey = 0x10051;
 
 const LKeyToCommandMap kStandardKeys[] = {
     {LKey(kCloseKey, false), kCmFrameClose},
@@ -212,6 +215,7 @@ void LFrameWindow::AddStandardMenuItems() {
         if (!first->actions().isEmpty())
             LCocoaMenuImpl::addSeparator(first);
         LCocoaMenuImpl::addItem(first, kCmFrameClose, "ウインドウを閉じる", LKey(kCloseKey, false));
+        LCocoaMenuImpl::addItem(first, kLCmAppQuit, "Tallion を終了", LKey(kQuitKey, false));
     }
     LMenuAdd(windowMenu, kHelpMenu, 0, std::size(kHelpMenu), kStandardKeys,
              std::size(kStandardKeys));

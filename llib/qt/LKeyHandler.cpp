@@ -1,5 +1,6 @@
 #include "llib/qt/LKeyHandler.h"
 
+#include "llib/qt/LAppQuitRequest.h"
 #include "llib/qt/LCocoaViewBase.h"
 #include "llib/qt/LMacWindow.h"
 #include "llib/qt/LMacWindowManager.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr int kCmPreferences = 0x70726566; // 'pref'
 constexpr int kCmHide = 0x68696465;        // 'hide'
 constexpr int kCmMinimize = 0x6D696E69;    // 'mini'
-constexpr int kCmQuit = 0x71756974;        // 'quit'
+constexpr int kCmQuit = kLCmAppQuit;
 constexpr int kCmHideOthers = 0x6869646F;  // 'hido'
 constexpr int kCmMinimizeAll = 0x6D696E61; // 'mina'
 

@@ -1,6 +1,7 @@
 #include "llib/qt/LMacWindow.h"
 
 #include "llib/gen/LWebPage.h"
+#include "llib/qt/LAppQuitRequest.h"
 #include "llib/qt/LCocoaDateTime.h"
 #include "llib/qt/LFocusChain.h"
 #include "llib/qt/LMacWindowManager.h"
@@ -287,6 +288,9 @@ void LMacWindow::Command(int id, int detail) {
         break;
     case kCmHelp:
         CmHelp();
+        return;
+    case kLCmAppQuit:
+        LAppRequestQuit();
         return;
     case kCmWindowReady:
         EvWindowReady();

@@ -264,6 +264,8 @@ public:
     static void _ShowControl(QWidget* view, bool show);
     static bool _IsControlVisible(QWidget* view);
     void SetFocus(int id);
+    // Makes the cool button the one Return and Enter press, wherever the focus is.
+    void SetReturnButton(int id);
     static QWidget* GetFocus();
     bool _IsControlFocus(QWidget* view) const;
     bool IsControlFocus(int id) const;

@@ -205,11 +205,16 @@ void LMacWindow::SetFocus(int id) {
         return;
     // A cool button focused becomes the window's Return button: focus alone would leave
     // Return with the key handler, which does not press it.
-    if (LCocoaButtonImpl* button = LCocoaButtonImpl::From(control))
+    SetReturnButton(id);
+    control->setFocus(Qt::OtherFocusReason);
+}
+
+void LMacWindow::SetReturnButton(int id) {
+    QWidget* control = GetControl(id);
+    if (LCocoaButtonImpl* button = control ? LCocoaButtonImpl::From(control) : nullptr)
         if (button->isTypeCoolButton())
             if (auto* top = dynamic_cast<LCocoaWindowImpl*>(control->window()))
                 top->SetReturnButton(button->Button());
-    control->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* LMacWindow::GetFocus() {

@@ -18,6 +18,7 @@
 
 #include "llib/qt/LAboutBox.h"
 #include "llib/qt/LAppMainWindow.h"
+#include "llib/qt/LAppQuitRequest.h"
 #include "llib/qt/LCocoaMenu.h"
 #include "llib/qt/LDialog.h"
 #include "llib/qt/LInfoBar.h"
@@ -58,7 +59,7 @@ inline constexpr int kCmMainCheckForUpdate = 9405;
 inline constexpr int kCmMainAbout = LFourCharCommand("abou");
 inline constexpr int kCmMainSettings = LFourCharCommand("pref");
 inline constexpr int kCmMainHide = LFourCharCommand("hide");
-inline constexpr int kCmMainQuit = LFourCharCommand("quit");
+inline constexpr int kCmMainQuit = kLCmAppQuit;
 inline constexpr int kCmMainMaximize = LFourCharCommand("maxi");
 inline constexpr int kCmMainMinimize = LFourCharCommand("mini");
 inline constexpr int kCmMainMinimizeAll = LFourCharCommand("mina");

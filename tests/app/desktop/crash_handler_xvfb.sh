@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs under xvfb-run: the program crashes (SIGSEGV) while its window shows. It ends by that
-# signal with its report in the crash-report folder, and the crash handler it started asks
-# the report question, grabbed for review; "いいえ" (Escape) ends the handler, which opened
-# nothing and kept the report.
+# signal with its report in the crash-report folder, and the crash handler it started, which
+# holds none of the program's output, asks the report question, grabbed for review; "いいえ"
+# (Escape) ends the handler, which opened nothing and kept the report.
 set -eu
 program=$1
 out=$2
@@ -35,6 +35,11 @@ grep -q "^Signal:          11 (SIGSEGV)" "$report" || fail "no SIGSEGV in $repor
 wait_window "異常終了が検出されました"
 question=$(xdotool search --onlyvisible --name "異常終了が検出されました" | head -1)
 handler=$(xdotool getwindowpid "$question")
+# The handler outlives the program and keeps none of its output open.
+for stream in 0 1 2; do
+  held=$(readlink "/proc/$handler/fd/$stream" || true)
+  [ "$held" = /dev/null ] || fail "the handler holds the program's stream $stream: $held"
+done
 xdotool windowactivate --sync "$question"
 sleep 0.3
 import -window root "$out/crash_handler_question.png"

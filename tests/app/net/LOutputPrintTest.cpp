@@ -6,6 +6,7 @@
 #include "app/print/LEnvelopeComposer.h"
 #include "app/print/LInvoiceComposer.h"
 #include "app/print/LSendLogPrintout.h"
+#include "app/print/LStatementComposer.h"
 #include "llib/gen/LClock.h"
 #include "llib/graphics/LPrintInfo.h"
 #include "tests/app/net/OutputTestSupport.h"
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -148,6 +150,8 @@ TEST_F(OutputPrintTest, WithoutAPrinterAPDFIsOffered) {
     EXPECT_TRUE(panel.seen.empty()) << "no print panel without a printer";
     EXPECT_NE(print_test::PdfText(steps.panelChoice).find("INV-1"), std::string::npos);
     EXPECT_EQ(StoredPaperSize(), "1");
+    // The panel proposes a name after what the PDF holds.
+    EXPECT_EQ(steps.panelProposals, (std::vector<std::string>{"INV-1"}));
 
     // Declined, nothing is written; the send log, which has no PDF, is only told.
     steps.alertAnswers = {2};
@@ -160,6 +164,16 @@ TEST_F(OutputPrintTest, WithoutAPrinterAPDFIsOffered) {
     EXPECT_EQ(steps.alerts[2].text, kLPrintNoPrinter);
     EXPECT_EQ(steps.alerts[2].second, "");
     EXPECT_EQ(steps.panelProposals.size(), 1u);
+
+    // A statement is named as when it is saved as PDF: the business and the customer.
+    steps.alertAnswers = {1};
+    steps.panelChoice = Home().Path("明細.pdf");
+    LStatementPrinterData statement(Profile(), print_test::kCustomerName);
+    EXPECT_FALSE(
+        LQVPrintToPrinterCopySettings(Profile(), output_test::TestParentView(), statement));
+    EXPECT_EQ(steps.panelProposals.back(),
+              std::string(print_test::kCompanyName) + "-明細-" + print_test::kCustomerName);
+    EXPECT_TRUE(std::filesystem::exists(steps.panelChoice));
 }
 
 // A queue that refuses jobs: the printer's answer is told with the PDF offered. A stopped

@@ -19,14 +19,6 @@ struct CloudRequest {
     long long length = 0;
 };
 
-// A process interface that keeps the last error text.
-class RecordingProcess : public StopAfterProcess {
-public:
-    using StopAfterProcess::StopAfterProcess;
-    void SetError(const char* text) override { error = text; }
-    std::string error;
-};
-
 class CloudStoreTest : public tallion_test::TestWithTemporaryHome {
 protected:
     void SetUp() override;

@@ -1,10 +1,12 @@
 #include "llib/net/LEmailSMTP.h"
 
+#include "llib/gen/LPrintf.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LEmailSend.h"
 #include "llib/net/LIPAddress.h"
 #include "tests/common/LTestEnvironment.h"
 #include "tests/llib/net/MailTestPeers.h"
+#include "tests/llib/net/NetTestPeers.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +111,15 @@ TEST_F(EmailMXChild, LookUpsAndDirectSend) {
     job.textBody = "body";
     job.SetFromAddress("from@example.com");
     EXPECT_EQ(Process(process, job), kLProcessDone);
+
+    // A domain whose mail server cannot be reached: the message says that it was direct
+    // delivery that failed, naming the recipient, never the domain as "the mail server".
+    RecordingProcess failing;
+    job.recipients = "c@unknown.test";
+    EXPECT_EQ(Process(failing, job), kLProcessFailed);
+    char expected[8192];
+    tplsnprintf(expected, sizeof expected, kLEmailDirectFailed, "c@unknown.test", "unknown.test");
+    EXPECT_EQ(failing.error, expected);
 }
 
 } // namespace

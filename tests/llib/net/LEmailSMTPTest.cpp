@@ -17,14 +17,6 @@ using namespace net_test;
 
 namespace {
 
-// Keeps the last error text.
-class RecordingProcess : public StopAfterProcess {
-public:
-    using StopAfterProcess::StopAfterProcess;
-    void SetError(const char* text) override { error = text; }
-    std::string error;
-};
-
 std::string RandomBytes(size_t n, unsigned seed) {
     std::mt19937 generator(seed);
     std::string bytes(n, '\0');

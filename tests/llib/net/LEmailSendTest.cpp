@@ -22,13 +22,6 @@ using namespace net_test;
 
 namespace {
 
-class RecordingProcess : public StopAfterProcess {
-public:
-    using StopAfterProcess::StopAfterProcess;
-    void SetError(const char* text) override { error = text; }
-    std::string error;
-};
-
 void SetEmail(const char* key, const char* value) {
     ASSERT_TRUE(LUserSettingSetString("Email", key, value));
 }

@@ -83,6 +83,14 @@ private:
     std::atomic<std::chrono::steady_clock::time_point> m_stopAt;
 };
 
+// A process interface that keeps the last error text.
+class RecordingProcess : public StopAfterProcess {
+public:
+    using StopAfterProcess::StopAfterProcess;
+    void SetError(const char* text) override { error = text; }
+    std::string error;
+};
+
 // Milliseconds since a point.
 long long ElapsedMs(std::chrono::steady_clock::time_point start);
 

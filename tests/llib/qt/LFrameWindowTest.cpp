@@ -5,12 +5,14 @@
 
 #include "llib/gen/LUserSettings.h"
 #include "llib/gen/LWebPage.h"
+#include "llib/qt/LAppQuitRequest.h"
 #include "llib/qt/LCocoaMenuImpl.h"
 #include "llib/qt/LFrameWindow.h"
 #include "llib/qt/LMacWindowManager.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -219,6 +221,37 @@ TEST_F(FrameWindowTest, HelpOffersOnlyPagesWithAnAddressAndF1AsksForHelp) {
     LHelpSetUnavailableFunction(nullptr);
     EXPECT_EQ(before, std::vector<bool>(5, false));
     EXPECT_EQ(after, (std::vector<bool>{false, true, false, false, false}));
+}
+
+// Ctrl+Q, and the quit item the first menu gets with it, ask the application to quit,
+// as the main window's quit does; the window itself stays until the application closes it.
+TEST_F(FrameWindowTest, CtrlQAndTheQuitItemAskTheApplicationToQuit) {
+    static const LMenuItem kMenu[] = {
+        {-1, "ファイル", -1}, {kCmNewRecord, "新規", -1}, {-1, nullptr, -1}};
+    static int requests;
+    requests = 0;
+    LAppSetQuitRequestHandler([] { ++requests; });
+    TestFrame frame;
+    frame.whenRunning = [&](TestFrame& f) {
+        f.SetMenu(kMenu, std::size(kMenu), nullptr, 0);
+        QMenu* file = LCocoaMenuImpl::getSubmenu(f.windowMenu.pNSMenu, "ファイル");
+        ASSERT_TRUE(file);
+        QAction* quit = LCocoaMenuImpl::findFirstItem(file, kLCmAppQuit);
+        ASSERT_TRUE(quit);
+        // The key shows after the caption.
+        EXPECT_EQ(quit->text().toStdString(), "Tallion を終了\tCtrl+Q");
+        QTest::keyClick(f.GetControl(kList), Qt::Key_Q, Qt::ControlModifier);
+        Settle();
+        EXPECT_EQ(requests, 1);
+        EXPECT_TRUE(f.hWindow);
+        quit->trigger();
+        Settle();
+        EXPECT_EQ(requests, 2);
+        f.SendCommand(kCmFrameClose);
+    };
+    frame.Open(owner.hWindow, "", 60, 20, 40, 15);
+    LAppSetQuitRequestHandler(nullptr);
+    EXPECT_EQ(requests, 2);
 }
 
 // The size is saved under the window's name when it closes and restored at the next

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QLocale>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -295,6 +297,70 @@ TEST(DatePicker, OnlyTheUsersChangesSendTheCommand) {
     picker->setDatePickerElements(kLDatePickerYearMonthDay | kLDatePickerHourMinuteSecond);
     EXPECT_TRUE(picker->displayFormat().endsWith("HH:mm:ss"));
     EXPECT_EQ(picker->getDateTime(), march + 86400);
+    LClockUseSystemTime();
+}
+
+// A refused date leaves nothing behind: whatever the user does next (a click into the
+// field, a key, Tab) works on the date shown before, never on a part of the refused text.
+TEST(DatePicker, ARefusedDateLeavesNothingBehind) {
+    LClockSetFixedTime(1797465600); // 2026-12-17 09:00 in Tokyo
+    LControlTestWindow window;
+    window.Open();
+    auto* picker = new LCocoaDateTimeImpl(QRect(10, 10, 160, 28), &window, window.hWindow);
+    picker->setID(30);
+    window.Add(picker, 30);
+    // The field as a Japanese system shows it; the tests run in the C locale.
+    picker->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    picker->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    auto* edit = picker->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    window.hWindow->show();
+    QApplication::setActiveWindow(window.hWindow->window());
+    const QDate shown(2026, 12, 17);
+    const auto Shows = [&](QDate date) {
+        EXPECT_EQ(picker->date(), date) << qPrintable(picker->date().toString(Qt::ISODate));
+        EXPECT_EQ(edit->text().toStdString(), date.toString("yyyy/MM/dd").toStdString());
+    };
+    enum class Next { kClick, kClickTwice, kKeyUp, kTab };
+    const struct {
+        const char* typed;
+        QDateTimeEdit::Section section;
+    } refused[] = {
+        {"2026/02/30", QDateTimeEdit::DaySection},   {"2026/02/31", QDateTimeEdit::YearSection},
+        {"2026/02/29", QDateTimeEdit::MonthSection}, {"2026/13/01", QDateTimeEdit::DaySection},
+        {"2026/11/31", QDateTimeEdit::YearSection},  {"32", QDateTimeEdit::DaySection},
+    };
+    for (const auto& row : refused) {
+        for (Next next : {Next::kClick, Next::kClickTwice, Next::kKeyUp, Next::kTab}) {
+            SCOPED_TRACE(std::string(row.typed) + " then " + std::to_string(int(next)));
+            picker->setDateTime(1797465600);
+            picker->setFocus();
+            QApplication::processEvents();
+            picker->setCurrentSection(row.section);
+            QTest::keyClicks(picker, QString::fromUtf8(row.typed));
+            QTest::keyClick(picker, Qt::Key_Tab);
+            Shows(shown);
+            const QPoint day(edit->width() - 12, edit->height() / 2);
+            switch (next) {
+            case Next::kClick:
+                QTest::mouseClick(edit, Qt::LeftButton, {}, day);
+                break;
+            case Next::kClickTwice:
+                QTest::mouseClick(edit, Qt::LeftButton, {}, day);
+                QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, day.y()));
+                break;
+            case Next::kKeyUp:
+                picker->setCurrentSection(QDateTimeEdit::YearSection);
+                QTest::keyClick(picker, Qt::Key_Up);
+                break;
+            case Next::kTab:
+                QTest::keyClick(picker, Qt::Key_Tab);
+                break;
+            }
+            QApplication::processEvents();
+            Shows(next == Next::kKeyUp ? shown.addYears(1) : shown);
+        }
+    }
     LClockUseSystemTime();
 }
 

@@ -2,8 +2,8 @@
 // and every kind of answer to it, the port's checks, the access code sent
 // percent-encoded, and the test-mode requests that OK runs before it saves.
 #include "app/desktop/LLinkSyncDlg.h"
-#include "llib/qt/LHelpUnavailable.h"
 #include "tests/app/desktop/communication/CommunicationTestSupport.h"
+#include "tests/llib/gen/LProgramTestSupport.h"
 #include "tests/llib/net/MailTestPeers.h"
 #include "tests/llib/net/NetTestPeers.h"
 
@@ -142,9 +142,14 @@ TEST_F(LinkSyncPageTest, PortsAreCheckedBeforeAnythingIsSent) {
 }
 
 // OK tries the item update and the quantity change in test mode; a failure asks whether
-// to save anyway, change the settings or read the manual. Unticked, the connection
-// fields are cleared.
+// to change the settings (the default), save anyway (without a second test that would fail
+// alike) or read the manual, which opens its page. Unticked, the connection fields are
+// cleared.
 TEST_F(LinkSyncPageTest, OKTestsBothRequestsFirst) {
+    const std::string bin = Home().Path("bin");
+    mkdir(bin.c_str(), 0700);
+    WriteRecordingScript(bin + "/xdg-open");
+    ScopedVariable path("PATH", (bin + ":" + getenv("PATH")).c_str());
     Configure(R"({"first_line": "Connection Accepted", "csv": ""})");
     EXPECT_TRUE(OnPage(kSettingsPageInventory, kPageTitle, [&](UserSteps& page, UserSteps& sheet) {
         TypeServer(page);
@@ -162,11 +167,8 @@ TEST_F(LinkSyncPageTest, OKTestsBothRequestsFirst) {
         bool saved;
     } answers[] = {{"設定を変更", false}, {"製品マニュアルを表示", false}, {"設定を保存", true}};
     for (const auto& a : answers) {
+        const size_t asked = Kit().Questions().size();
         Kit().Answer("サーバーが接続を受け付けませんでした。", a.answer);
-        // No manual is installed here: the manual says so.
-        const bool manual = std::string(a.answer) == "製品マニュアルを表示";
-        if (manual)
-            Kit().Answer(kLNoHelpText, "OK");
         const bool saved =
             OnPage(kSettingsPageInventory, kPageTitle, [&](UserSteps& page, UserSteps& sheet) {
                 page.Tick(kIdLinkSyncWarnAboutQty, false);
@@ -175,13 +177,18 @@ TEST_F(LinkSyncPageTest, OKTestsBothRequestsFirst) {
                     sheet.Press(kCmCancel);
             });
         EXPECT_EQ(saved, a.saved) << a.answer;
-        const auto& asked = Kit().Questions();
-        EXPECT_EQ(asked[asked.size() - (manual ? 2 : 1)].caption, "接続テスト失敗");
-        if (manual) {
-            EXPECT_EQ(asked.back().caption, kLNoHelpCaption);
-        }
+        // One question, whatever the answer.
+        ASSERT_EQ(Kit().Questions().size(), asked + 1) << a.answer;
+        const AskedQuestion& question = Kit().Questions().back();
+        EXPECT_EQ(question.caption, "接続テスト失敗");
+        EXPECT_EQ(question.choices,
+                  (std::vector<std::string>{"設定を変更", "設定を保存", "製品マニュアルを表示"}));
         EXPECT_EQ(Option("Options", "WarnAboutQty"), a.saved ? "0" : "1") << a.answer;
     }
+    // The manual is the help page of this connection, shipped with the program.
+    const std::string opened = WaitForFile(bin + "/xdg-open.out");
+    EXPECT_NE(opened.find("file://"), std::string::npos) << opened;
+    EXPECT_NE(opened.find("/help/linksyncclient.html"), std::string::npos) << opened;
 
     EXPECT_TRUE(OnPage(kSettingsPageInventory, kPageTitle, [&](UserSteps& page, UserSteps& sheet) {
         page.Tick(kIdLinkSyncEnabled, false);

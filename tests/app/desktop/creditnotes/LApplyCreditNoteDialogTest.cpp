@@ -63,7 +63,7 @@ TEST_F(ApplyCreditNoteDialogTest, AppliedFromTheCreditNoteAndTakenBack) {
     const std::string key = RecordCreditNote(1, [&](UserSteps& apply) {
         EXPECT_EQ(apply.Text(kIdApcCustomer), kCrnCustomer);
         EXPECT_EQ(apply.Text(kIdApcAmount), "￥3,000");
-        EXPECT_EQ(apply.Text(kIdApcLeft), "￥0");
+        EXPECT_EQ(apply.Text(kIdApcLeft), "未割当額：￥0");
         ASSERT_EQ(apply.Rows(kIdApcInvoices), 2);
         EXPECT_EQ(Row(apply, 0),
                   (Cells{"1001", "2026-03-01", "2026-03-31", "￥2,000", "￥2,000", "￥2,000"}));
@@ -116,7 +116,7 @@ TEST_F(ApplyCreditNoteDialogTest, CellEditsRefusedOrServedInPriorityOrder) {
         apply.EditCell(kIdApcInvoices, 1, kApcColApplied, "2,500");
         EXPECT_EQ(apply.Cell(kIdApcInvoices, 1, kApcColApplied), "￥2,500");
         EXPECT_EQ(apply.Cell(kIdApcInvoices, 0, kApcColApplied), "￥500");
-        EXPECT_EQ(apply.Text(kIdApcLeft), "￥0");
+        EXPECT_EQ(apply.Text(kIdApcLeft), "未割当額：￥0");
         apply.Press(kCmOk);
     }));
     EXPECT_EQ(Stored("CreditNotes", "CN1").Get("InvoiceNumbers"), "1001,1002");
@@ -209,7 +209,7 @@ TEST_F(ApplyCreditNoteDialogTest, CreditThatClearsEverythingMustClearEverything)
     MakeOpenInvoices();
     MakeCreditNote("CN1", 8000);
     EXPECT_FALSE(RunApply("CN1", "", [&](UserSteps& apply) {
-        EXPECT_EQ(apply.Text(kIdApcLeft), "￥1,000");
+        EXPECT_EQ(apply.Text(kIdApcLeft), "未割当額：￥1,000");
         apply.EditCell(kIdApcInvoices, 1, kApcColApplied, "4000");
         apply.Press(kCmOk);
         ASSERT_TRUE(apply.IsOpen());

@@ -241,9 +241,9 @@ TEST_F(CustomerListTest, InvoiceEditorTakesTheChosenCustomer) {
     Kit().Run([&] { return dialog.Open(Kit().HostView()); });
 }
 
-// Ctrl+Shift+Q starts a quote for the selected customer; Ctrl+Q, which quits in the main
-// window, does nothing here. Ctrl+O starts an order the same way, and Ctrl+Y a payment from
-// that customer. Without a selected row the keys do nothing.
+// Ctrl+Shift+Q starts a quote for the selected customer; Ctrl+Q makes none: it asks the
+// application to quit, and there is none here. Ctrl+O starts an order the same way, and
+// Ctrl+Y a payment from that customer. Without a selected row the keys do nothing.
 TEST_F(CustomerListTest, DocumentKeysStartDocumentsAndNeverQuit) {
     Kit().When(kLCustomerListCaptionText, [&](UserSteps& list) {
         list.Key(Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
@@ -252,7 +252,7 @@ TEST_F(CustomerListTest, DocumentKeysStartDocumentsAndNeverQuit) {
         list.Key(Qt::Key_Q, Qt::ControlModifier);
         EXPECT_TRUE(list.IsOpen());
         EXPECT_EQ(Kit().ShownWindows().size(), 1u) << "Ctrl+Q makes no quote";
-        for (const char* editor : {"新規見積書", "新規受注書"})
+        for (const char* editor : {"新規見積書", "新規注文書"})
             Kit().When(editor, [](UserSteps& document) {
                 EXPECT_EQ(document.Text(kIdOrdCustomer), "伊藤商店");
                 document.Press(kCmCancel);

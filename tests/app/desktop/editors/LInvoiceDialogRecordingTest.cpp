@@ -385,7 +385,7 @@ TEST_F(InvoiceRecordingTest, SourcesChosenFromTheCreateFromList) {
         const char* quantity;
     };
     const Case cases[] = {
-        {"注文書...", "受注書", "OrderNumber", "Orders", "O1", "1", "8.000000"},
+        {"注文書...", "注文書", "OrderNumber", "Orders", "O1", "1", "8.000000"},
         {"見積書...", "見積書", "QuoteNumber", "Quotes", "Q2", "2", "6.000000"},
     };
     int number = 10000;

@@ -35,6 +35,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace tallion_test {
 
 namespace {
@@ -287,6 +289,25 @@ void UserSteps::TypeDate(int id, int section, const std::string& text) {
     m_kit.RunUntilIdle();
     edit->setCurrentSection(QDateTimeEdit::Section(section));
     TypeKeys(edit, Q(text));
+    Done();
+}
+
+void UserSteps::ClickDate(int id, int section) {
+    auto* edit = dynamic_cast<QDateTimeEdit*>(UsableControl(id, "click into the date of"));
+    QLineEdit* text = edit ? edit->findChild<QLineEdit*>() : nullptr;
+    if (!text)
+        return;
+    // The part's first character, where the display format has it.
+    const QString format = edit->displayFormat();
+    const qsizetype at =
+        format.indexOf(section == QDateTimeEdit::YearSection    ? QLatin1Char('y')
+                       : section == QDateTimeEdit::MonthSection ? QLatin1Char('M')
+                                                                : QLatin1Char('d'));
+    const QRect inside = text->contentsRect();
+    const int x =
+        inside.left() + text->textMargins().left() + 2 +
+        text->fontMetrics().horizontalAdvance(text->text().left(std::max<qsizetype>(at, 0)));
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(x + 3, inside.center().y()));
     Done();
 }
 

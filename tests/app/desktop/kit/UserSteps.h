@@ -40,6 +40,8 @@ public:
     // Types the keys of text into a date field with one of its parts (a QDateTimeEdit
     // section: year, month or day) selected, as after a click on that part.
     void TypeDate(int id, int section, const std::string& text);
+    // Clicks into a date field on one of its parts.
+    void ClickDate(int id, int section);
     // Clicks the first row, Ctrl-clicks the others.
     void SelectRows(int listId, const std::vector<int>& rows);
     // Clicks the cell, types into its editor and leaves it with Tab.

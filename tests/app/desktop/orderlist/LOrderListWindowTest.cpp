@@ -201,11 +201,11 @@ TEST_F(LSalesListWindowTest, EditorsOpenFromTheListsCommands) {
             editor.Press(kCmCancel);
         };
     };
-    Kit().When("新規受注書", closeAs("new order", false));
+    Kit().When("新規注文書", closeAs("new order", false));
     OpenOrders([&](UserSteps& list) { list.Key(Qt::Key_N, Qt::ControlModifier); });
 
     Kit().When("新規見積書", closeAs("copied quote", true));
-    Kit().When("新規受注書", closeAs("order from the quote", true));
+    Kit().When("新規注文書", closeAs("order from the quote", true));
     Kit().When("見積書編集 [3001]", closeAs("edited quote", false));
     // The quote's stored rates differ from the business's: its editor asks which to use.
     Kit().Answer("税率が変更されました", "新しいものを使う");

@@ -15,7 +15,7 @@
 namespace tallion_test {
 
 constexpr int kList = 121;
-constexpr const char* kOrderCaption = "受注書";
+constexpr const char* kOrderCaption = "注文書";
 constexpr const char* kQuoteCaption = "見積書";
 
 class LSalesListWindowTest : public DesktopTest {

@@ -95,7 +95,7 @@ TEST_F(QuoteEditorTest, QuoteToOrderToInvoice) {
 
     Kit().When("見積書", [&](UserSteps& list) {
         list.SelectRows(121, {0});
-        Kit().When("新規受注書", [&](UserSteps& order) {
+        Kit().When("新規注文書", [&](UserSteps& order) {
             EXPECT_EQ(order.Text(kIdOrdCustomer), "Acme");
             Kit().When("プレビュー", [](UserSteps& preview) { preview.Key(Qt::Key_Escape); });
             order.Press(kCmOk);

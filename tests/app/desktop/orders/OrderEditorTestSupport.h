@@ -14,7 +14,7 @@
 
 namespace tallion_test {
 
-inline constexpr const char* kOrdNewCaption = "新規受注書";
+inline constexpr const char* kOrdNewCaption = "新規注文書";
 inline constexpr const char* kOrdDraftQuestion = "この注文書を下書きとして保存しますか？";
 // One line of two of item A at 1,000 under the 10 % tax: 2,200 in all.
 inline constexpr const char* kOrdRate = "10.000000/0.000000/0";

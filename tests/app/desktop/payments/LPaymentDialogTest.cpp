@@ -69,7 +69,7 @@ TEST_F(PaymentTest, NewPaymentSpreadAndOneCellEdited) {
 
 // Opened for an invoice, each amount typed and left with Tab lands on that invoice up to
 // what it owes, then on the others in priority order; the label beside the list says what
-// is left over. The amount recorded goes where the rows show.
+// is left over. Enter records the amount typed last, where the rows show it.
 TEST_F(PaymentTest, TypedAmountsFillTheGivenInvoiceFirstByKeys) {
     PassFirstUse();
     char key[kLFixedBufferSize] = {};
@@ -84,7 +84,6 @@ TEST_F(PaymentTest, TypedAmountsFillTheGivenInvoiceFirstByKeys) {
             {"1500", {"", "￥1,500", ""}, "未割当額：￥0"},
             {"4500", {"￥2,000", "￥2,000", "￥500"}, "未割当額：￥0"},
             {"8000", {"￥2,000", "￥2,000", "￥3,000"}, "未割当額：￥1,000"},
-            {"1800", {"", "￥1,800", ""}, "未割当額：￥0"},
         };
         for (const auto& step : steps) {
             SCOPED_TRACE(step.typed);
@@ -94,7 +93,10 @@ TEST_F(PaymentTest, TypedAmountsFillTheGivenInvoiceFirstByKeys) {
                 EXPECT_EQ(user.Cell(kIdPaymentInvoices, row, kAppliedColumn), step.rows[row]);
             EXPECT_EQ(user.Text(kIdPaymentAmountLeft), step.left);
         }
-        user.Press(kCmOk);
+        // Enter in the amount takes it and records, as Enter does in every other field.
+        user.Type(kIdPaymentAmount, "1800");
+        user.Key(Qt::Key_Return);
+        EXPECT_FALSE(user.IsOpen());
     }));
     const StoredRecord payment = Stored("Payments", key);
     EXPECT_EQ(payment.Get("Amount"), "1800");
@@ -103,23 +105,36 @@ TEST_F(PaymentTest, TypedAmountsFillTheGivenInvoiceFirstByKeys) {
     EXPECT_EQ(Kit().Questions().size(), 0u);
 }
 
-// Text that is no amount is refused at the field, as in every amount field, and changes
-// neither the rows nor what OK may record; full-width digits are an amount.
+// Text that is no amount, or a negative one, is refused at the field, as in every amount
+// field, and changes neither the rows nor what OK or Enter may record; full-width digits
+// are an amount.
 TEST_F(PaymentTest, TextThatIsNoAmountIsRefused) {
     PassFirstUse();
     char key[kLFixedBufferSize] = {};
     EXPECT_FALSE(RunPayment(key, "A", "I2", false, [&](UserSteps& user) {
-        for (const char* typed : {"7万円", "12abc", "--5"}) {
-            SCOPED_TRACE(typed);
-            user.Type(kIdPaymentAmount, typed);
+        const struct {
+            const char* typed;
+            const char* message;
+        } refusals[] = {{"7万円", kPaymentAmountInvalid},
+                        {"12abc", kPaymentAmountInvalid},
+                        {"--5", kPaymentAmountInvalid},
+                        {"-500", kPaymentAmountNegative},
+                        {"－５００", kPaymentAmountNegative}};
+        for (const auto& refused : refusals) {
+            SCOPED_TRACE(refused.typed);
+            user.Type(kIdPaymentAmount, refused.typed);
             user.Key(Qt::Key_Tab);
             EXPECT_EQ(user.BubbleId(), kIdPaymentAmount);
-            EXPECT_EQ(user.BubbleText(), kPaymentAmountInvalid);
-            EXPECT_EQ(user.Text(kIdPaymentAmount), typed);
+            EXPECT_EQ(user.BubbleText(), refused.message);
+            EXPECT_EQ(user.Text(kIdPaymentAmount), refused.typed);
             EXPECT_EQ(user.Cell(kIdPaymentInvoices, 1, kAppliedColumn), "￥2,000");
             user.Press(kCmOk);
             EXPECT_TRUE(user.IsOpen());
-            EXPECT_EQ(user.BubbleText(), kPaymentAmountInvalid);
+            EXPECT_EQ(user.BubbleText(), refused.message);
+            user.Type(kIdPaymentAmount, refused.typed);
+            user.Key(Qt::Key_Return);
+            EXPECT_TRUE(user.IsOpen());
+            EXPECT_EQ(user.BubbleText(), refused.message);
         }
         user.Type(kIdPaymentAmount, "１２０");
         user.Key(Qt::Key_Tab);

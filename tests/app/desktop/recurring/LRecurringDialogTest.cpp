@@ -56,6 +56,10 @@ TEST_F(RecurringTest, TypedStartDatesAreTakenWholeByKeys) {
                 EXPECT_EQ(dialog.BubbleId(), kIdRecurringStart);
                 EXPECT_EQ(dialog.BubbleText(),
                           "「" + std::string(step.typed) + "」という日付はありません。");
+                // Nothing of the refused text is left for a click to bring back.
+                dialog.ClickDate(kIdRecurringStart, kDay);
+                dialog.ClickDate(kIdRecurringStart, kYear);
+                EXPECT_EQ(PickedDay(dialog), step.day);
             } else {
                 EXPECT_EQ(dialog.BubbleId(), -1);
             }
@@ -68,11 +72,20 @@ TEST_F(RecurringTest, TypedStartDatesAreTakenWholeByKeys) {
         dialog.Press(kCmOk);
         ASSERT_TRUE(dialog.IsOpen());
         EXPECT_EQ(dialog.BubbleText(), "「2026/09/31」という日付はありません。");
+        // The day of a refused date is not kept for the next step of the month.
+        dialog.TypeDate(kIdRecurringStart, kDay, "15");
+        dialog.Key(Qt::Key_Tab);
+        dialog.TypeDate(kIdRecurringStart, kYear, "2026/02/29");
+        dialog.Key(Qt::Key_Tab);
+        EXPECT_EQ(PickedDay(dialog), "2026-09-15");
+        dialog.ClickDate(kIdRecurringStart, kMonth);
+        dialog.Key(Qt::Key_Up);
+        EXPECT_EQ(PickedDay(dialog), "2026-10-15");
         dialog.Press(kCmOk);
     });
     EXPECT_TRUE(Kit().Run(
         [&] { return LRecurringEditSchedule(Profile(), "RCR1", Kit().HostView(), nullptr); }));
-    EXPECT_EQ(Stored("InvoicesRecurring", "RCR1").Get("RecurStart"), "2026-09-30");
+    EXPECT_EQ(Stored("InvoicesRecurring", "RCR1").Get("RecurStart"), "2026-10-15");
 }
 
 // A new start asked about: cancelling keeps the dialog open and the file as it was;
