@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
+#include <regex>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -49,8 +50,8 @@ const std::string& PasswordHash(const std::string& password) {
     auto found = hashes.find(password);
     if (found == hashes.end()) {
         char hash[kLWebPasswordHashSize];
-        found = hashes.emplace(password, LWebPasswordHash(password.c_str(), hash) ? hash : "")
-                    .first;
+        found =
+            hashes.emplace(password, LWebPasswordHash(password.c_str(), hash) ? hash : "").first;
     }
     return found->second;
 }
@@ -71,6 +72,14 @@ std::string Encode(const std::string& text) {
         }
     }
     return out;
+}
+
+std::string HiddenFields(const Response& page) {
+    static const std::regex hidden("<input name='([^']*)' id='[^']*' type=hidden value='([^']*)'");
+    std::string fields;
+    for (std::sregex_iterator at(page.body.begin(), page.body.end(), hidden), end; at != end; ++at)
+        fields += (fields.empty() ? "" : "&") + (*at)[1].str() + "=" + Encode((*at)[2].str());
+    return fields;
 }
 
 void SeedAccount(const Account& account) {

@@ -52,6 +52,8 @@ std::string AccountField(const std::string& email, const std::string& field);
 
 // URI-encodes a form value (as the browser's encodeURIComponent).
 std::string Encode(const std::string& text);
+// The hidden fields of a dialog page, as its form posts them: "name=value&..." (encoded).
+std::string HiddenFields(const Response& page);
 
 // An HTTP client of one browser: it keeps the cookies it is given and the page's token,
 // and sends the token and this server's Origin with every POST.
