@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <functional>
 #include <latch>
-#include <regex>
 #include <thread>
 
 namespace {
@@ -714,18 +713,8 @@ const std::vector<RecordPage>& RecordPages() {
     return pages;
 }
 
-// The form a browser posts from the opened page: its hidden fields, the change, and every
-// other text input as the page showed it.
 std::string RecordSave(const Response& opened, const std::string& change) {
-    static const std::regex input("<input id=([0-9]+) name=[0-9]+ type=text value='([^']*)'");
-    std::string form = HiddenFields(opened) + "&" + change;
-    for (std::sregex_iterator at(opened.body.begin(), opened.body.end(), input), end; at != end;
-         ++at) {
-        const std::string name = (*at)[1].str() + "=";
-        if (change.rfind(name, 0) != 0 && change.find("&" + name) == std::string::npos)
-            form += "&" + name + Encode((*at)[2].str());
-    }
-    return form + "&submit=" + Encode("変更を保存");
+    return web_kit::PageForm(opened, change, "変更を保存");
 }
 
 // A customer or item page left open while another tab, another person or an answer racing

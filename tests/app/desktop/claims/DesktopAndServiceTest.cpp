@@ -11,8 +11,11 @@
 #include "app/data/LStock.h"
 #include "app/data/ProcessChangeCurrencyFormat.h"
 #include "app/desktop/LCreditNoteDialog.h"
+#include "app/desktop/LCustomerDialog.h"
+#include "app/desktop/LCustomerPage.h"
 #include "app/desktop/LEditInvoiceItemDlg.h"
 #include "app/desktop/LInvoiceDialog.h"
+#include "app/desktop/LItemDialog.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LProcessInterface.h"
 #include "tests/app/data/LStoredFiguresCheck.h"
@@ -317,6 +320,113 @@ TEST_F(DesktopAndServiceTest, ADigitsChangeMeanwhileRefusesTheEditorsAmounts) {
     // 2 × 1,000 and 10 %, at four digits.
     EXPECT_EQ(StoredField("", kLListInvoices, key, "Total"), "22000000");
     EXPECT_EQ(Stock(), kStock - 2);
+}
+
+// A customer's or an item's sheet at the desktop, and the browser's page of the same record:
+// whichever saves second from what it opened before the first save is refused and writes
+// nothing, the sheet staying open with what was typed; the first save's field stays. A
+// payment recorded in the browser while the customer's sheet is open changes nothing the
+// sheet edits: its OK goes on and the balance stays the payment's.
+TEST_F(DesktopAndServiceTest, AStaleRecordSheetOrPageIsRefused) {
+    enum class Side { kSavesFirst, kSavesSecond, kPays };
+    struct Case {
+        const char* name;
+        const char* caption;
+        const char* list;
+        const char* key;
+        int control;
+        const char* typed;
+        const char* typedField;
+        const char* page;
+        std::string change;
+        const char* changedField;
+        const char* changedValue;
+        Side browser;
+    };
+    const std::string customerPage = std::string("customerprop?id=") + Encode(kYamada);
+    const std::string customerChange = "2005=03-1111-2222&4003=1%24";
+    const std::string itemChange = "102=" + Encode("部品") + "&103=1200&201=0%24&301=on";
+    const Case cases[] = {
+        {"customer, the browser first", kCustomerSheetCaption, kLListCustomers, kYamada,
+         kIdCustomerEmail, "yamada@example.jp", "Email", customerPage.c_str(), customerChange,
+         "Phone", "03-1111-2222", Side::kSavesFirst},
+        {"customer, the desktop first", kCustomerSheetCaption, kLListCustomers, kYamada,
+         kIdCustomerEmail, "yamada@example.jp", "Email", customerPage.c_str(), customerChange,
+         "Phone", "03-1111-2222", Side::kSavesSecond},
+        {"item, the browser first", kItemSheetCaption, kLListItems, "A1", kIdItemDescription,
+         "部品（改）", "Description", "itemprop?id=A1", itemChange, "Value", "1200",
+         Side::kSavesFirst},
+        {"item, the desktop first", kItemSheetCaption, kLListItems, "A1", kIdItemDescription,
+         "部品（改）", "Description", "itemprop?id=A1", itemChange, "Value", "1200",
+         Side::kSavesSecond},
+        {"customer, a payment meanwhile", kCustomerSheetCaption, kLListCustomers, kYamada,
+         kIdCustomerEmail, "yamada@example.jp", "Email", customerPage.c_str(), "", "", "",
+         Side::kPays},
+    };
+    const std::string invoice = RecordInBrowser("invoiceprop", kLListInvoices, kInvoiceHeader, 2);
+    ASSERT_FALSE(invoice.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char key[kLFixedBufferSize];
+        snprintf(key, sizeof key, "%s", c.key);
+        std::string browserAnswer;
+        Kit().When(c.caption, [&](UserSteps& sheet) {
+            auto& pages = dynamic_cast<LPropertySheet&>(sheet.Window()).pages;
+            UserSteps first(Kit(), *pages[0]);
+            first.Type(c.control, c.typed);
+            if (c.browser == Side::kPays) {
+                const std::string payment =
+                    web_kit::HiddenFields(Browser().Get("paymentprop?invid=" + invoice)) +
+                    "&1001=2026-03-15&1005=" + Encode(std::string("2$") + kYamada) +
+                    "&1004=" + invoice + "&1002=1100&1003=" + Encode("0$現金") +
+                    "&submit=" + Encode("記録");
+                const std::string paid = Browser().Post("paymentprop", payment).body;
+                ASSERT_EQ(StoredField("", kLListCustomers, kYamada, "Balance"), "1100") << paid;
+                sheet.Press(kCmOk);
+                EXPECT_FALSE(sheet.IsOpen());
+                return;
+            }
+            const web_kit::Response opened = Browser().Get(c.page);
+            const std::string form = web_kit::PageForm(opened, c.change, "変更を保存");
+            if (c.browser == Side::kSavesSecond) {
+                sheet.Press(kCmOk);
+                EXPECT_FALSE(sheet.IsOpen());
+                browserAnswer = Browser().Post(c.page, form).body;
+                return;
+            }
+            browserAnswer = Browser().Post(c.page, form).body;
+            const std::string message = LClaimMessage(
+                LClaimState::kChanged,
+                c.list == std::string(kLListCustomers) ? kCustomerKindName : kItemKindName);
+            Kit().Answer(message.substr(0, message.find("。")), "OK");
+            sheet.Press(kCmOk);
+            ASSERT_TRUE(sheet.IsOpen());
+            EXPECT_EQ(first.Text(c.control), c.typed);
+            sheet.Press(kCmCancel);
+        });
+        const bool saved = Kit().Run([&] {
+            return c.list == std::string(kLListCustomers)
+                       ? LOpenCustomerDialog(Kit().HostView(), Desktop(), key, false, 0, false)
+                       : LOpenItemDialog(Kit().HostView(), Desktop(), key, false);
+        });
+        EXPECT_EQ(saved, c.browser != Side::kSavesFirst);
+        if (c.browser == Side::kSavesFirst) {
+            EXPECT_EQ(StoredField("", c.list, c.key, c.changedField), c.changedValue);
+            EXPECT_NE(StoredField("", c.list, c.key, c.typedField), c.typed);
+        } else {
+            EXPECT_EQ(StoredField("", c.list, c.key, c.typedField), c.typed);
+        }
+        if (c.browser == Side::kSavesSecond) {
+            EXPECT_NE(browserAnswer.find("ほかのユーザーが変更しました"), std::string::npos)
+                << browserAnswer;
+            EXPECT_NE(StoredField("", c.list, c.key, c.changedField), c.changedValue);
+        }
+        ExpectFiguresFromRecords();
+        // The next case starts from the record as seeded.
+        web_kit::SeedRecord("", kLListCustomers, kYamada, {{"Phone", ""}, {"Email", ""}});
+        web_kit::SeedRecord("", kLListItems, "A1", {{"Description", "部品"}, {"Value", "1000"}});
+    }
+    EXPECT_EQ(StoredField("", kLListCustomers, kYamada, "Balance"), "1100");
 }
 
 } // namespace

@@ -82,6 +82,17 @@ std::string HiddenFields(const Response& page) {
     return fields;
 }
 
+std::string PageForm(const Response& page, const std::string& change, const std::string& button) {
+    static const std::regex input("<input id=([0-9]+) name=[0-9]+ type=text value='([^']*)'");
+    std::string form = HiddenFields(page) + "&" + change;
+    for (std::sregex_iterator at(page.body.begin(), page.body.end(), input), end; at != end; ++at) {
+        const std::string name = (*at)[1].str() + "=";
+        if (change.rfind(name, 0) != 0 && change.find("&" + name) == std::string::npos)
+            form += "&" + name + Encode((*at)[2].str());
+    }
+    return form + "&submit=" + Encode(button);
+}
+
 void SeedAccount(const Account& account) {
     LFileStoreListBase list = LWebAccountGetList();
     LRecord record;
