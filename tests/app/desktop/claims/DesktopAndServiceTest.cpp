@@ -325,10 +325,11 @@ TEST_F(DesktopAndServiceTest, ADigitsChangeMeanwhileRefusesTheEditorsAmounts) {
 // A customer's or an item's sheet at the desktop, and the browser's page of the same record:
 // whichever saves second from what it opened before the first save is refused and writes
 // nothing, the sheet staying open with what was typed; the first save's field stays. A
-// payment recorded in the browser while the customer's sheet is open changes nothing the
-// sheet edits: its OK goes on and the balance stays the payment's.
+// payment, or an invoice that takes stock, recorded in the browser while the sheet is open
+// (the item's on its stock tab) changes nothing the sheet edits: its OK goes on, and the
+// balance and the stock stay the recording's.
 TEST_F(DesktopAndServiceTest, AStaleRecordSheetOrPageIsRefused) {
-    enum class Side { kSavesFirst, kSavesSecond, kPays };
+    enum class Side { kSavesFirst, kSavesSecond, kRecords };
     struct Case {
         const char* name;
         const char* caption;
@@ -361,7 +362,9 @@ TEST_F(DesktopAndServiceTest, AStaleRecordSheetOrPageIsRefused) {
          Side::kSavesSecond},
         {"customer, a payment meanwhile", kCustomerSheetCaption, kLListCustomers, kYamada,
          kIdCustomerEmail, "yamada@example.jp", "Email", customerPage.c_str(), "", "", "",
-         Side::kPays},
+         Side::kRecords},
+        {"item, an invoice meanwhile", kItemSheetCaption, kLListItems, "A1", kIdItemDescription,
+         "部品（改）", "Description", "itemprop?id=A1", "", "", "", Side::kRecords},
     };
     const std::string invoice = RecordInBrowser("invoiceprop", kLListInvoices, kInvoiceHeader, 2);
     ASSERT_FALSE(invoice.empty());
@@ -374,14 +377,23 @@ TEST_F(DesktopAndServiceTest, AStaleRecordSheetOrPageIsRefused) {
             auto& pages = dynamic_cast<LPropertySheet&>(sheet.Window()).pages;
             UserSteps first(Kit(), *pages[0]);
             first.Type(c.control, c.typed);
-            if (c.browser == Side::kPays) {
-                const std::string payment =
-                    web_kit::HiddenFields(Browser().Get("paymentprop?invid=" + invoice)) +
-                    "&1001=2026-03-15&1005=" + Encode(std::string("2$") + kYamada) +
-                    "&1004=" + invoice + "&1002=1100&1003=" + Encode("0$現金") +
-                    "&submit=" + Encode("記録");
-                const std::string paid = Browser().Post("paymentprop", payment).body;
-                ASSERT_EQ(StoredField("", kLListCustomers, kYamada, "Balance"), "1100") << paid;
+            if (c.browser == Side::kRecords) {
+                if (c.list == std::string(kLListCustomers)) {
+                    const std::string payment =
+                        web_kit::HiddenFields(Browser().Get("paymentprop?invid=" + invoice)) +
+                        "&1001=2026-03-15&1005=" + Encode(std::string("2$") + kYamada) +
+                        "&1004=" + invoice + "&1002=1100&1003=" + Encode("0$現金") +
+                        "&submit=" + Encode("記録");
+                    Browser().Post("paymentprop", payment);
+                    ASSERT_EQ(StoredField("", kLListCustomers, kYamada, "Balance"), "1100");
+                } else {
+                    auto& tabs = *dynamic_cast<LPropertySheet&>(sheet.Window()).pTabView;
+                    tabs.selectTab(1);
+                    Kit().RunUntilIdle();
+                    ASSERT_FALSE(
+                        RecordInBrowser("invoiceprop", kLListInvoices, kInvoiceHeader, 3).empty());
+                    ASSERT_EQ(Stock(), kStock - 5);
+                }
                 sheet.Press(kCmOk);
                 EXPECT_FALSE(sheet.IsOpen());
                 return;
@@ -426,7 +438,8 @@ TEST_F(DesktopAndServiceTest, AStaleRecordSheetOrPageIsRefused) {
         web_kit::SeedRecord("", kLListCustomers, kYamada, {{"Phone", ""}, {"Email", ""}});
         web_kit::SeedRecord("", kLListItems, "A1", {{"Description", "部品"}, {"Value", "1000"}});
     }
-    EXPECT_EQ(StoredField("", kLListCustomers, kYamada, "Balance"), "1100");
+    EXPECT_EQ(StoredField("", kLListCustomers, kYamada, "Balance"), "4400");
+    EXPECT_EQ(Stock(), kStock - 5);
 }
 
 } // namespace
