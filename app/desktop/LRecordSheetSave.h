@@ -1,9 +1,10 @@
 #pragma once
-// The save of one tab of a record's sheet (a customer, an item): the tab writes under the
-// record's claim (LRecordEdit.h) only while the record is as the sheet opened it. Else the
-// operator is told that another user changed it, and the sheet stays open with what was
-// typed; the claim is let go before that alert. Each tab's save moves on the version the
-// sheet holds, so that its next tab, or its next OK, goes on.
+// The save of a record's sheet, or of one of its tabs (a customer, an item, a recurring
+// template's schedule): it writes under the record's claim (LRecordEdit.h) only while the
+// record is as the sheet opened it. Else the operator is told that another user changed
+// it, and the sheet stays open with what was typed; the claim is let go before that alert.
+// Each save moves on the version the sheet holds, so that its next tab, or its next OK,
+// goes on.
 
 #include "app/data/LRecordEdit.h"
 
@@ -14,7 +15,7 @@ class QWidget;
 class LRecordSheetSave {
 public:
     // key: the record the sheet edits (empty: a new one); savedKey: the key the tab saves it
-    // under; version: the version the sheet holds; kindName: 取引先, 品目.
+    // under; version: the version the sheet holds; kindName: 取引先, 品目, 請求書, ...
     LRecordSheetSave(LProfile& business, const char* list, const char* key, const char* savedKey,
                      LDocumentVersion& version, const char* kindName);
 

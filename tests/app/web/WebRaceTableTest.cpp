@@ -142,8 +142,8 @@ protected:
         web_kit::SeedRecord("", kLListItems, "A1", {{"Quantity", "10"}});
         web_kit::SeedRecord("", kLListCustomers, kCustomer, {{"Balance", "0"}});
     }
-    // The books cleared, and the customer and A1 as first seeded, with no field a record
-    // page wrote.
+    // The books cleared, and the customer, A1 and the recurring invoice R1 as first seeded,
+    // with no field a record page wrote.
     void ClearBooksAndRecords() {
         ClearBooks();
         LProfile business(nullptr, nullptr);
@@ -151,6 +151,9 @@ protected:
             .Delete(kCustomer);
         LFileStoreListBase(business.GetDataStore(), kLListItems, kLListKeyField).Delete("A1");
         web_kit::SeedStockedItemAndCustomer();
+        web_kit::SeedRecord(
+            "", kLListInvoicesRecurring, "R1",
+            {{"Customer", kCustomer}, {"RecurStart", "2026-04-01"}, {"RecurInterval", "2"}});
     }
     // The document kEdited of the kind with quantity A1, recorded: its stock out, its total
     // in the balance.
@@ -682,12 +685,14 @@ TEST_F(WebRaceTableTest, TwoTabsOfOneSessionEachRecordTheirOwn) {
     }
 }
 
-// The record pages of a customer and an item: what a save posts beside the page's hidden
-// fields, and the stored field that tells one save from the other.
+// The record pages of a customer, an item and a recurring invoice's schedule: what a save
+// posts beside the page's hidden fields, and the stored field that tells one save from the
+// other.
 struct RecordPage {
     const char* name;
     std::string open;
     std::string path;
+    const char* button;
     const char* list;
     const char* key;
     // The first save's change, and the change of the page left open before it.
@@ -701,23 +706,26 @@ struct RecordPage {
 
 const std::vector<RecordPage>& RecordPages() {
     static const std::vector<RecordPage> pages = {
-        {"customer", "customerprop?id=" + Encode(kCustomer), "customerprop", kLListCustomers,
-         kCustomer, "2005=03-1111-2222&4003=1%24",
+        {"customer", "customerprop?id=" + Encode(kCustomer), "customerprop", "変更を保存",
+         kLListCustomers, kCustomer, "2005=03-1111-2222&4003=1%24",
          "2008=" + Encode("yamada@example.jp") + "&4003=1%24", "Phone", "03-1111-2222", "Email",
          "yamada@example.jp"},
-        {"item", "itemprop?id=A1", "itemprop", kLListItems, "A1",
+        {"item", "itemprop?id=A1", "itemprop", "変更を保存", kLListItems, "A1",
          "102=" + Encode("部品") + "&103=1200&201=0%24&301=on",
          "102=" + Encode("部品（改）") + "&103=1000&201=0%24&301=on", "Value", "1200",
          "Description", "部品（改）"},
+        {"schedule", "invoiceschedule?id=R1", "invoiceschedule", "記録", kLListInvoicesRecurring,
+         "R1", "141=2026-04-01&142=1%24", "141=2026-04-01&142=2%24&139=on", "RecurInterval", "1",
+         "RecurReplaceText", "1"},
     };
     return pages;
 }
 
-std::string RecordSave(const Response& opened, const std::string& change) {
-    return web_kit::PageForm(opened, change, "変更を保存");
+std::string RecordSave(const RecordPage& page, const Response& opened, const std::string& change) {
+    return web_kit::PageForm(opened, change, page.button);
 }
 
-// A customer or item page left open while another tab, another person or an answer racing
+// A customer, item or schedule page left open while another tab, another person or an answer racing
 // it saves the record: the first save is stored; the page opened before it is told the
 // record changed, and writes nothing (the browser keeps its form: the answer only shows the
 // message), so the first save's field stays and the stale page's never lands.
@@ -736,8 +744,8 @@ TEST_F(WebRaceTableTest, AStaleRecordPageIsRefused) {
             ClearBooksAndRecords();
             const Response openedA = a.Get(page.open);
             const Response openedB = second->Get(page.open);
-            const Response first = second->Post(page.path, RecordSave(openedB, page.first));
-            const Response stale = a.Post(page.path, RecordSave(openedA, page.stale));
+            const Response first = second->Post(page.path, RecordSave(page, openedB, page.first));
+            const Response stale = a.Post(page.path, RecordSave(page, openedA, page.stale));
             Report(path + ", the stale page saves", page.name, 0, {first, stale},
                    ExpectBooksWhole());
             EXPECT_EQ(OutcomeOf(first), Outcome::kWentOn) << first.body;
@@ -750,8 +758,8 @@ TEST_F(WebRaceTableTest, AStaleRecordPageIsRefused) {
             const Response openedA = a.Get(page.open);
             const Response openedB = b.Get(page.open);
             const std::vector<Response> answers =
-                PostTogether({{&b, page.path, RecordSave(openedB, page.first)},
-                              {&a, page.path, RecordSave(openedA, page.stale)}},
+                PostTogether({{&b, page.path, RecordSave(page, openedB, page.first)},
+                              {&a, page.path, RecordSave(page, openedA, page.stale)}},
                              spacing);
             Report("save/save", page.name, spacing, answers, ExpectBooksWhole());
             EXPECT_EQ(Count(answers, Outcome::kWentOn), 1) << Outcomes(answers);
@@ -762,7 +770,7 @@ TEST_F(WebRaceTableTest, AStaleRecordPageIsRefused) {
         SCOPED_TRACE(std::string(page.name) + " without its version");
         ClearBooksAndRecords();
         const Response forged =
-            a.Post(page.path, Without(RecordSave(a.Get(page.open), page.first), "version"));
+            a.Post(page.path, Without(RecordSave(page, a.Get(page.open), page.first), "version"));
         EXPECT_EQ(OutcomeOf(forged), Outcome::kRefused);
         EXPECT_NE(StoredField("", page.list, page.key, page.field), page.firstValue);
     }
@@ -790,7 +798,7 @@ TEST_F(WebRaceTableTest, ARecordingWhileARecordPageIsOpenKeepsItsFigures) {
         ASSERT_FALSE(copy.empty());
         EXPECT_EQ(OutcomeOf(b.Post(invoices.page, RecordForm(invoices, copy, 2))),
                   Outcome::kWentOn);
-        const Response saved = a.Post(page.path, RecordSave(opened, page.first));
+        const Response saved = a.Post(page.path, RecordSave(page, opened, page.first));
         Report("a payment and a recording, then the page saves", page.name, 0, {saved},
                ExpectBooksWhole());
         EXPECT_EQ(OutcomeOf(saved), Outcome::kWentOn) << saved.body;

@@ -16,6 +16,8 @@
 #include "app/desktop/LEditInvoiceItemDlg.h"
 #include "app/desktop/LInvoiceDialog.h"
 #include "app/desktop/LItemDialog.h"
+#include "app/desktop/LRecurringEditSchedule.h"
+#include "app/layouts/DlgGendlgRECURRINGDIALOG.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LProcessInterface.h"
 #include "tests/app/data/LStoredFiguresCheck.h"
@@ -440,6 +442,50 @@ TEST_F(DesktopAndServiceTest, AStaleRecordSheetOrPageIsRefused) {
     }
     EXPECT_EQ(StoredField("", kLListCustomers, kYamada, "Balance"), "4400");
     EXPECT_EQ(Stock(), kStock - 5);
+}
+
+// A recurring invoice's schedule opened from the recurring list at the desktop and in the
+// browser: whichever saves second from what it showed before the first save is refused and
+// writes nothing; the first save's interval stays.
+TEST_F(DesktopAndServiceTest, AStaleScheduleOfATemplateIsRefused) {
+    for (const bool desktopFirst : {false, true}) {
+        SCOPED_TRACE(desktopFirst ? "the desktop first" : "the browser first");
+        web_kit::SeedRecord("", kLListInvoicesRecurring, "R1",
+                            {{"Customer", kYamada},
+                             {"RecurStart", "2026-04-01"},
+                             {"RecurInterval", "2"},
+                             {"RecurReplaceText", "0"}});
+        std::string browserAnswer;
+        Kit().When(kDlgGendlgRECURRINGDIALOGCaption, [&](UserSteps& dialog) {
+            dialog.Tick(kIdRecurringReplaceText);
+            const std::string form = web_kit::PageForm(Browser().Get("invoiceschedule?id=R1"),
+                                                       "141=2026-04-01&142=1%24", "記録");
+            if (desktopFirst) {
+                dialog.Press(kCmOk);
+                EXPECT_FALSE(dialog.IsOpen());
+                browserAnswer = Browser().Post("invoiceschedule", form).body;
+                return;
+            }
+            browserAnswer = Browser().Post("invoiceschedule", form).body;
+            const std::string message = LClaimMessage(LClaimState::kChanged, "請求書");
+            Kit().Answer(message.substr(0, message.find("。")), "OK");
+            dialog.Press(kCmOk);
+            ASSERT_TRUE(dialog.IsOpen());
+            EXPECT_TRUE(dialog.Checked(kIdRecurringReplaceText));
+            dialog.Press(kCmCancel);
+        });
+        EXPECT_EQ(Kit().Run([&] {
+            return LRecurringEditSchedule(Desktop(), "R1", Kit().HostView(), nullptr, true);
+        }),
+                  desktopFirst);
+        EXPECT_EQ(StoredField("", kLListInvoicesRecurring, "R1", "RecurReplaceText"),
+                  desktopFirst ? "1" : "0");
+        EXPECT_EQ(StoredField("", kLListInvoicesRecurring, "R1", "RecurInterval"),
+                  desktopFirst ? "2" : "1");
+        EXPECT_EQ(browserAnswer.find("ほかのユーザーが変更しました") != std::string::npos,
+                  desktopFirst)
+            << browserAnswer;
+    }
 }
 
 } // namespace
