@@ -30,7 +30,7 @@ LClaimState LRecordEdit::Check(const LDocumentVersion& opened) const {
         if (claim && !claim->IsHeld())
             return LClaimState::kBusy;
     const int own = IndexOf(m_key);
-    return own < 0 ? LClaimState::kCurrent : m_claims[own]->Check(opened);
+    return own < 0 || opened.revision < 0 ? LClaimState::kCurrent : m_claims[own]->Check(opened);
 }
 
 bool LRecordEdit::Advance(const char* key, LDocumentVersion* now) {
@@ -42,6 +42,6 @@ LDocumentVersion LRecordEditVersionOf(const LProfile& business, const char* list
     LRecord record;
     if (!key || !key[0] ||
         !LFileStoreListBase(business.GetDataStore(), list, kLListKeyField).Open(record, key))
-        return LDocumentVersionOfNew(business);
+        return {-1, LDocumentVersionOfNew(business).currencyDigits};
     return LDocumentVersionOf(business, record);
 }

@@ -24,8 +24,9 @@ public:
     // key: the record opened (empty: a new one); savedKey: the key the save gives it.
     LRecordEdit(const LProfile& business, const char* list, const char* key, const char* savedKey);
 
-    // kCurrent when the record is as the editor opened it (a new record: always, its key
-    // is made exclusively), kBusy when a claim was not had in time.
+    // kCurrent when the record is as the editor opened it (a new record, or one that was
+    // not stored when the editor opened it: always, its key is made exclusively), kBusy
+    // when a claim was not had in time.
     LClaimState Check(const LDocumentVersion& opened) const;
     // After the save's writes: the record, under the key it has now, one revision up; now
     // receives the version the editor holds from then on.
@@ -43,6 +44,6 @@ private:
     std::optional<LDocumentClaim> m_claims[2];
 };
 
-// The version of the record of key in list as an editor opens it now (a new record's when
-// there is none).
+// The version of the record of key in list as an editor opens it now; revision -1 when
+// there is none (a sheet opened on a name that no record holds yet saves it as new).
 LDocumentVersion LRecordEditVersionOf(const LProfile& business, const char* list, const char* key);

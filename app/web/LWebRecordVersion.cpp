@@ -8,10 +8,6 @@ constexpr const char* kNotThisForm = "この画面からは保存できません
 
 } // namespace
 
-std::string WLRecordVersionText(const LProfile& business, const char* list, const char* key) {
-    return LDocumentVersionText(LRecordEditVersionOf(business, list, key));
-}
-
 bool WLPostedRecordVersion(LWebDialog& dialog, LDocumentVersion& version) {
     if (LDocumentVersionParse(dialog.GetForm().GetParm(kWLRecordVersionField), version))
         return true;

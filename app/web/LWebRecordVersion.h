@@ -5,15 +5,11 @@
 
 #include "app/data/LRecordEdit.h"
 
-#include <string>
-
 class LWebDialog;
 
 // The form field of the version.
 inline constexpr const char* kWLRecordVersionField = "version";
 
-// The version of the record of key in list as the page opens it now, as the form holds it.
-std::string WLRecordVersionText(const LProfile& business, const char* list, const char* key);
 // The version the posted form opened; false, with the page told, when it has none that
 // reads (a forged or older form): nothing is written then.
 bool WLPostedRecordVersion(LWebDialog& dialog, LDocumentVersion& version);
