@@ -7,8 +7,7 @@
 
 LRecordEdit::LRecordEdit(const LProfile& business, const char* list, const char* key,
                          const char* savedKey)
-    : m_business(business), m_list(list),
-      m_key(key ? key : ""), m_keys{m_key, savedKey ? savedKey : ""} {
+    : m_key(key ? key : ""), m_keys{m_key, savedKey ? savedKey : ""} {
     if (m_keys[0] == m_keys[1])
         m_keys[1].clear();
     if (m_keys[0].empty() || (!m_keys[1].empty() && m_keys[1] < m_keys[0]))

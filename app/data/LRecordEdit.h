@@ -1,6 +1,6 @@
 #pragma once
 // The save of a record that a sheet or a page opened to edit (a customer, an item, a
-// salesperson, a customer group). The save claims the record, and the key it is saved
+// recurring template's schedule). The save claims the record, and the key it is saved
 // under when that differs, with the claims every other change of the list takes (a
 // customer's is the one a payment takes, LDocumentClaim.h), in key order, from before its
 // first read to its last write, and goes on only while the record is as the editor opened
@@ -36,8 +36,6 @@ private:
     // The claim of key, -1 when it has none.
     int IndexOf(const std::string& key) const;
 
-    const LProfile& m_business;
-    std::string m_list;
     std::string m_key;
     // In key order; an empty key is not claimed.
     std::string m_keys[2];
