@@ -17,9 +17,12 @@
 #include "app/desktop/LInvoiceDialog.h"
 #include "app/desktop/LItemDialog.h"
 #include "app/desktop/LRecurringEditSchedule.h"
+#include "app/desktop/LWebAccountDlg.h"
 #include "app/layouts/DlgGendlgRECURRINGDIALOG.h"
+#include "app/layouts/DlgGendlgUSERACCOUNT.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LProcessInterface.h"
+#include "llib/web/LWebAccount.h"
 #include "tests/app/data/LStoredFiguresCheck.h"
 #include "tests/app/desktop/kit/DesktopKit.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
@@ -486,6 +489,31 @@ TEST_F(DesktopAndServiceTest, AStaleScheduleOfATemplateIsRefused) {
                   desktopFirst)
             << browserAnswer;
     }
+}
+
+// A web account open in the desktop's account dialog while an administrator saves it in the
+// browser: the dialog's OK is refused and writes nothing, the dialog stays open with what was
+// typed, and the browser's change stays.
+TEST_F(DesktopAndServiceTest, AStaleAccountDialogIsRefused) {
+    web_kit::SeedAccount({"staff@example.jp", "secret-one", "担当", false, true, 2, "\"本社\","});
+    Kit().When(kDlgGendlgUSERACCOUNTCaption, [&](UserSteps& dialog) {
+        dialog.Type(kIdWebAccountName, "デスクトップの名前");
+        const web_kit::Response opened = Browser().Get("userprop?id=staff%40example.jp");
+        const std::string form = web_kit::HiddenFields(opened) +
+                                 "&101=" + Encode("ブラウザの名前") +
+                                 "&200=on&rbg3=303&submit=" + Encode("  OK  ");
+        ASSERT_EQ(Browser().Post("userprop", form).body, "window.location = 'userlist';\n");
+        const std::string message = LClaimMessage(LClaimState::kChanged, kLWebAccountKindName);
+        Kit().Answer(message.substr(0, message.find("。")), "OK");
+        dialog.Press(kCmOk);
+        ASSERT_TRUE(dialog.IsOpen());
+        EXPECT_EQ(dialog.Text(kIdWebAccountName), "デスクトップの名前");
+        dialog.Press(kCmCancel);
+    });
+    EXPECT_FALSE(
+        Kit().Run([&] { return LWebAccountDlgOpen(Kit().HostView(), "staff@example.jp"); }));
+    EXPECT_EQ(web_kit::AccountField("staff@example.jp", "DisplayName"), "ブラウザの名前");
+    EXPECT_EQ(web_kit::AccountField("staff@example.jp", "Priviligies"), "3");
 }
 
 } // namespace
