@@ -231,7 +231,8 @@ bool LItemSaveStock(const LProfile& profile, const char* code, const LItemStock&
     LItem item;
     if (!code[0] || !items.Open(item, code))
         return false;
-    WriteLevel(item, "Quantity", stock.quantity);
+    if (!stock.keepQuantity)
+        WriteLevel(item, "Quantity", stock.quantity);
     WriteLevel(item, "IdealQuantity", stock.idealQuantity);
     WriteLevel(item, "WarnQuantity", stock.warnQuantity);
     item.SetString("ManageInventory", stock.manage ? "1" : "0");
@@ -239,6 +240,10 @@ bool LItemSaveStock(const LProfile& profile, const char* code, const LItemStock&
         return true;
     item.ClearUnsavedChanges();
     return false;
+}
+
+bool LItemStockLeftAsShown(bool shownManaged, const char* shown, bool manage, const char* typed) {
+    return shownManaged && manage && strcmp(shown ? shown : "", typed ? typed : "") == 0;
 }
 
 void LItemFormatStock(const LProfile& profile, const LRecord& item, const char* field, char* out) {

@@ -90,7 +90,14 @@ struct LItemStock {
     std::optional<double> quantity;
     std::optional<double> idealQuantity;
     std::optional<double> warnQuantity;
+    // The stock on hand is left as stored (see LItemStockLeftAsShown).
+    bool keepQuantity = false;
 };
+
+// Whether the stock on hand is left as stored: the tab showed it managed and it is
+// still managed and unchanged, so that a recording that moved the stock while the tab
+// was open keeps its move. shown and typed are the field's texts then and now.
+bool LItemStockLeftAsShown(bool shownManaged, const char* shown, bool manage, const char* typed);
 
 // Reads the inventory tab: each number is digits and one decimal separator (grouping
 // dropped), and a positive reorder point may not exceed the ideal quantity (empty: 0).
@@ -100,7 +107,8 @@ LItemSheetCheck LItemReadStock(const LProfile& profile, bool manage, const char*
                                LItemStock& out);
 
 // Writes the stock levels of the item of that code: a level with a number is written, an
-// empty one removed. False when the item does not exist or cannot be saved.
+// empty one removed, the stock on hand not at all when it is kept. False when the item does not
+// exist or cannot be saved.
 bool LItemSaveStock(const LProfile& profile, const char* code, const LItemStock& stock);
 
 // A stock level of the item as the inventory tab shows it (grouped), or "" when the field

@@ -1,5 +1,7 @@
 #include "app/desktop/LCustomerDialog.h"
 
+#include "app/data/LBusinessStore.h"
+#include "app/data/LRecordEdit.h"
 #include "app/desktop/LCustomerInfoPage.h"
 #include "app/desktop/LCustomerOtherPage.h"
 #include "app/desktop/LCustomerPage.h"
@@ -10,6 +12,8 @@
 bool LOpenCustomerDialog(QWidget* parentView, LProfile& business, char* key, bool onlyOtherPage,
                          int firstTab, bool) {
     LCustomerSheetShared shared(key);
+    // Read before the tabs read the fields: a save made meanwhile makes the sheet's stale.
+    shared.version = LRecordEditVersionOf(business, kLListCustomers, key);
     LCustomerPage mainPage(business, shared);
     LCustomerOtherPage otherPage(business, shared, onlyOtherPage);
     LCustomerInfoPage infoPage(business, shared);

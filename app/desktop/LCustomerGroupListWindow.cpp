@@ -2,6 +2,7 @@
 
 #include "app/data/LBusinessStore.h"
 #include "app/data/LCustomerGroups.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
 #include "app/desktop/LCustomerGroupListTables.h"
@@ -161,7 +162,12 @@ void LCustomerGroupListWindow::CmEdit() {
                           "変更する", "変更する", "キャンセル"))
         return;
     // The record, then its customers.
-    if (LCustomerGroupRename(m_profile, oldName, name, used) != LCustomerGroupSaveResult::kSaved)
+    const LCustomerGroupSaveResult saved = LCustomerGroupRename(m_profile, oldName, name, used);
+    // A group that another user renamed or deleted since the list showed it.
+    if (saved == LCustomerGroupSaveResult::kMissing)
+        ShowError(hWindow, LClaimMessage(LClaimState::kGone, "取引先グループ").c_str(),
+                  "グループを保存");
+    else if (saved != LCustomerGroupSaveResult::kSaved)
         ShowError(hWindow, "取引先グループ名を変更できませんでした。", "グループを保存");
     FillList();
     SelectKey(name);

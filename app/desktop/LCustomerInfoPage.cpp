@@ -8,6 +8,7 @@
 #include "app/desktop/LAmountColumns.h"
 #include "app/desktop/LInvoiceJobs.h"
 #include "app/desktop/LInvoiceOpeners.h"
+#include "app/desktop/LRecordSheetSave.h"
 #include "app/desktop/MainDialogTables.h"
 #include "llib/gen/LFileStore.h"
 #include "llib/gen/LMoneyFormat.h"
@@ -150,8 +151,17 @@ bool LCustomerInfoPage::CmOk() {
         kCustomerBalanceCaption);
     alert.SetButtonText(1, kCustomerBalanceSave);
     alert.SetButtonText(2, kCustomerBalanceDiscard);
-    if (alert._Run() == 1)
-        LCustomerStoreOpeningBalance(m_profile, m_shared.key, opening, computed);
+    if (alert._Run() != 1)
+        return true;
+    // Computed again under the claim that payments take too, so that one recorded meanwhile
+    // is in the balance stored.
+    LRecordSheetSave save(m_profile, kLListCustomers, m_shared.key, m_shared.key, m_shared.version,
+                          kCustomerKindName);
+    if (!save.Allowed(hWindow))
+        return false;
+    if (LCustomerOpeningBalanceAsks(m_profile, m_shared.key, opening, computed) &&
+        LCustomerStoreOpeningBalance(m_profile, m_shared.key, opening, computed))
+        save.Done(m_shared.key);
     return true;
 }
 

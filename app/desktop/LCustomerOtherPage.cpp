@@ -6,6 +6,7 @@
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/desktop/LCustomerGroupList.h"
+#include "app/desktop/LRecordSheetSave.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFileStore.h"
 #include "llib/gen/LWebPage.h"
@@ -170,7 +171,12 @@ bool LCustomerOtherPage::CmOk() {
     entry.group = group;
     entry.keepNotes = m_bOnlyOtherPage;
     entry.notes = Text(*this, kIdCustomerNotes);
+    LRecordSheetSave save(m_business, kLListCustomers, m_shared.key, m_shared.key, m_shared.version,
+                          kCustomerKindName);
+    if (!save.Allowed(hWindow))
+        return false;
     LCustomerSaveOther(m_business, m_shared.key, entry);
+    save.Done(m_shared.key);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "app/data/LCustomerSheetRules.h"
 #include "app/data/LProfile.h"
 #include "app/desktop/LMailClientMessage.h"
+#include "app/desktop/LRecordSheetSave.h"
 #include "app/desktop/ProcessDialogs.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFileStore.h"
@@ -205,17 +206,24 @@ bool LCustomerPage::CmOk() {
     // The address, fax and e-mail against the other tab's sending method.
     ReadEntry(entry);
     check = LCustomerCheckContacts(entry, m_shared.method, ValidEmailAddress);
-    // The record, then what names it.
-    std::string renamedFrom;
-    if (check.Passed())
-        check = LCustomerSaveMain(m_business, m_shared.key, entry, renamedFrom);
     if (!check.Passed()) {
         Refuse(check);
         return false;
     }
-    if (!renamedFrom.empty())
-        return RenameRecordAndReferences(renamedFrom.c_str());
-    return true;
+    // The record, then what names it, while it is as the sheet opened it.
+    LRecordSheetSave save(m_business, kLListCustomers, m_shared.key, entry.name.c_str(),
+                          m_shared.version, kCustomerKindName);
+    if (!save.Allowed(hWindow))
+        return false;
+    std::string renamedFrom;
+    check = LCustomerSaveMain(m_business, m_shared.key, entry, renamedFrom);
+    if (!check.Passed()) {
+        Refuse(check);
+        return false;
+    }
+    const bool saved = renamedFrom.empty() || RenameRecordAndReferences(renamedFrom.c_str());
+    save.Done(m_shared.key);
+    return saved;
 }
 
 bool LCustomerPage::ConfirmRename(const char* oldName, const char* newName) {

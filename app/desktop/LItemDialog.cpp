@@ -5,7 +5,9 @@
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/data/LQVItemCollection.h"
+#include "app/data/LRecordEdit.h"
 #include "app/data/LTaxOptions.h"
+#include "app/desktop/LRecordSheetSave.h"
 #include "app/layouts/DlgGendlgINVENTORY.h"
 #include "app/layouts/DlgGendlgITEM.h"
 #include "llib/gen/LMoneyFormat.h"
@@ -48,8 +50,10 @@ int ControlOf(LItemSheetField field) {
 } // namespace
 
 bool LOpenItemDialog(QWidget* parentView, LProfile& business, char* code, bool) {
-    LItemPage itemPage(business, code);
-    LInventoryPage inventoryPage(business, code);
+    // Read before the tabs read the fields: a save made meanwhile makes the sheet's stale.
+    LDocumentVersion version = LRecordEditVersionOf(business, kLListItems, code);
+    LItemPage itemPage(business, code, version);
+    LInventoryPage inventoryPage(business, code, version);
     // Made after the pages, so that it goes before them.
     LPropertySheet sheet;
     const LDialog::OpenGenData itemLayout(kDlgGendlgITEMCaption, kDlgGendlgITEMWidth,
@@ -150,12 +154,20 @@ bool LItemPage::CmOk() {
     LItemEntry entry;
     LItemSheetCheck check = LItemReadEntry(m_business, code.c_str(), description.c_str(),
                                            price.c_str(), PDLGetCurSel(kIdItemTax), entry);
-    if (check.Passed())
-        check = LItemSaveEntry(m_business, m_code, entry);
     if (!check.Passed()) {
         Refuse(check);
         return false;
     }
+    LRecordSheetSave save(m_business, kLListItems, m_code, entry.code.c_str(), m_version,
+                          kItemKindName);
+    if (!save.Allowed(hWindow))
+        return false;
+    check = LItemSaveEntry(m_business, m_code, entry);
+    if (!check.Passed()) {
+        Refuse(check);
+        return false;
+    }
+    save.Done(m_code);
     return true;
 }
 
@@ -184,7 +196,11 @@ void LInventoryPage::InitDialog() {
         LItemFormatStock(m_business, item, level.field, text);
         SetText(level.id, text);
     }
-    SetCheck(kIdInventoryManage, item.GetBool("ManageInventory", false));
+    m_shownManaged = item.GetBool("ManageInventory", false);
+    SetCheck(kIdInventoryManage, m_shownManaged);
+    LStringLongTemplate<char> quantity;
+    GetText(kIdInventoryQuantity, quantity);
+    m_shownQuantity = quantity.c_str();
 }
 
 void LInventoryPage::EnableControls() {
@@ -201,7 +217,18 @@ bool LInventoryPage::CmOk() {
     LItemStock stock;
     LItemSheetCheck check = LItemReadStock(m_business, GetCheck(kIdInventoryManage),
                                            quantity.c_str(), ideal.c_str(), warn.c_str(), stock);
-    if (check.Passed() && !LItemSaveStock(m_business, m_code, stock))
+    stock.keepQuantity = LItemStockLeftAsShown(m_shownManaged, m_shownQuantity.c_str(),
+                                               stock.manage, quantity.c_str());
+    if (!check.Passed()) {
+        BubbleTipShow(bubbleTip, ControlOf(check.field), check.message.c_str(), kBubbleError);
+        return false;
+    }
+    LRecordSheetSave save(m_business, kLListItems, m_code, m_code, m_version, kItemKindName);
+    if (!save.Allowed(hWindow))
+        return false;
+    if (LItemSaveStock(m_business, m_code, stock))
+        save.Done(m_code);
+    else
         check = {LItemSheetField::kQuantity, kLItemSaveFailed};
     if (!check.Passed()) {
         BubbleTipShow(bubbleTip, ControlOf(check.field), check.message.c_str(), kBubbleError);

@@ -3,7 +3,10 @@
 // its code, description, unit price and tax on the first tab and its stock levels on the
 // second. The checks and writes are the item sheet rules of the data model.
 
+#include "app/data/LDocumentClaim.h"
 #include "llib/qt/LPropertySheet.h"
+
+#include <string>
 
 class LMacWindow;
 class LProfile;
@@ -35,6 +38,8 @@ inline constexpr int kIdInventoryWarnLabel = 15607;
 inline constexpr const char* kItemSheetCaption = "品目";
 inline constexpr const char* kItemTabTitle = "品目コード";
 inline constexpr const char* kInventoryTabTitle = "在庫";
+// What the claims' messages call an item.
+inline constexpr const char* kItemKindName = "品目";
 
 // Runs the item sheet over the parent on the code (260 bytes; empty: a new item); true
 // when it was closed with OK, the code then naming the saved item.
@@ -47,8 +52,10 @@ void LItemTaxListInit(LMacWindow& window, int id, const LTaxOptions& taxOptions)
 
 class LItemPage : public LPropertyPage {
 public:
-    // code is the caller's 260-byte buffer, shared with the inventory tab.
-    LItemPage(LProfile& business, char* code) : m_business(business), m_code(code) {}
+    // code is the caller's 260-byte buffer and version the version of the item the sheet
+    // holds, both shared with the inventory tab.
+    LItemPage(LProfile& business, char* code, LDocumentVersion& version)
+        : m_business(business), m_code(code), m_version(version) {}
 
     void InitDialog() override;
     bool CmOk() override;
@@ -62,11 +69,13 @@ private:
 
     LProfile& m_business;
     char* m_code;
+    LDocumentVersion& m_version;
 };
 
 class LInventoryPage : public LPropertyPage {
 public:
-    LInventoryPage(LProfile& business, char* code) : m_business(business), m_code(code) {}
+    LInventoryPage(LProfile& business, char* code, LDocumentVersion& version)
+        : m_business(business), m_code(code), m_version(version) {}
 
     void InitDialog() override;
     bool CmOk() override;
@@ -76,4 +85,8 @@ public:
 private:
     LProfile& m_business;
     char* m_code;
+    LDocumentVersion& m_version;
+    // The stock on hand as the tab showed it, and whether it was managed then.
+    bool m_shownManaged = false;
+    std::string m_shownQuantity;
 };

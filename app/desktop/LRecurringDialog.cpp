@@ -44,6 +44,7 @@ LRecurringScheduleDialog::LRecurringScheduleDialog(LProfile& business, const cha
     : m_business(business), m_key(key ? key : ""), m_startDate(startDate ? startDate : "") {}
 
 void LRecurringScheduleDialog::ShowSchedule(const LQVItemCollectionRecord& recurring) {
+    m_version = LDocumentVersionOf(m_business, recurring);
     SetButtonText(kCmOk, "保存");
     DTPInitDateTimeLocal(kIdRecurringStart);
     char stored[kLFixedBufferSize];
@@ -85,6 +86,14 @@ void LRecurringScheduleDialog::RefuseSaveFailed() {
     ::PopupBoxInfo(hWindow, kSaveFailedText, kNewStartCaption);
 }
 
+bool LRecurringScheduleDialog::ClaimTemplate(std::optional<LRecordSheetSave>& save,
+                                             const char* kindName) {
+    if (!m_templateList)
+        return true;
+    save.emplace(m_business, m_templateList, m_key.c_str(), m_key.c_str(), m_version, kindName);
+    return save->Allowed(hWindow);
+}
+
 void LRecurringDialog::InitDialog() {
     LInvoice recurring;
     LInvoiceOpen(m_business, recurring, m_key.c_str());
@@ -92,21 +101,30 @@ void LRecurringDialog::InitDialog() {
 }
 
 bool LRecurringDialog::CmOk() {
+    // A new start is confirmed on the template as shown, before anything is claimed.
+    const std::string start = PickedStart();
+    char stored[kLFixedBufferSize] = {};
+    {
+        LInvoice shown;
+        if (!LInvoiceOpen(m_business, shown, m_key.c_str())) {
+            RefuseSaveFailed();
+            return false;
+        }
+        shown.GetString("RecurStart", "", stored);
+    }
+    const bool restarts = stored[0] && start != stored;
+    if (restarts && !ConfirmNewStart(hWindow))
+        return false;
+    std::optional<LRecordSheetSave> save;
+    if (!ClaimTemplate(save, "請求書"))
+        return false;
     LInvoice recurring;
     if (!LInvoiceOpen(m_business, recurring, m_key.c_str())) {
         RefuseSaveFailed();
         return false;
     }
-    const std::string start = PickedStart();
-    char stored[kLFixedBufferSize];
-    recurring.GetString("RecurStart", "", stored);
-    if (stored[0] && start != stored) {
-        if (!ConfirmNewStart(hWindow)) {
-            recurring.ClearUnsavedChanges();
-            return false;
-        }
+    if (restarts)
         recurring.DeleteField("RecurLast");
-    }
     WriteSchedule(recurring, start);
     // New prices make a new total.
     if (LRecurringUpdatePrice(m_business, recurring))
@@ -115,6 +133,8 @@ bool LRecurringDialog::CmOk() {
         RefuseSaveFailed();
         return false;
     }
+    if (save)
+        save->Done(m_key.c_str());
     return true;
 }
 
@@ -129,6 +149,9 @@ void LRecurringOrderDialog::InitDialog() {
 }
 
 bool LRecurringOrderDialog::CmOk() {
+    std::optional<LRecordSheetSave> save;
+    if (!ClaimTemplate(save, "注文書"))
+        return false;
     LOrder recurring;
     if (!LOrderOpen(m_business, recurring, m_key.c_str())) {
         RefuseSaveFailed();
@@ -141,6 +164,8 @@ bool LRecurringOrderDialog::CmOk() {
         RefuseSaveFailed();
         return false;
     }
+    if (save)
+        save->Done(m_key.c_str());
     return true;
 }
 

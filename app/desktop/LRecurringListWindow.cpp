@@ -124,8 +124,8 @@ void LRecurringListWindow::CmSchedule() {
         return;
     const bool saved =
         m_type == kLQVDocumentInvoice
-            ? LRecurringEditSchedule(m_profile, key.c_str(), hWindow, nullptr)
-            : LRecurringOrderEditSchedule(m_profile, key.c_str(), hWindow, nullptr) != 0;
+            ? LRecurringEditSchedule(m_profile, key.c_str(), hWindow, nullptr, true)
+            : LRecurringOrderEditSchedule(m_profile, key.c_str(), hWindow, nullptr, true) != 0;
     if (saved)
         FillList();
 }

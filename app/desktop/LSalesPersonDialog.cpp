@@ -1,5 +1,6 @@
 #include "app/desktop/LSalesPersonDialog.h"
 
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LSalesPersons.h"
 #include "app/desktop/ProcessDialogs.h"
 #include "app/layouts/DlgGendlgSALESPERSON.h"
@@ -85,7 +86,11 @@ bool LSalesPersonDialog::CmOk() {
         alert.iStyle = kLAlertStyleWarning;
         alert._Run();
     } else if (saved != kLSalesPersonSaved) {
-        Refuse(editing ? kSalesPersonChangeRefFailedText : kSaveFailedText);
+        // A salesperson that another user renamed or deleted since the dialog opened.
+        if (editing && !LSalesPersonExists(m_business, m_name))
+            Refuse(LClaimMessage(LClaimState::kGone, "営業担当者").c_str());
+        else
+            Refuse(editing ? kSalesPersonChangeRefFailedText : kSaveFailedText);
         return false;
     }
     utf8strlcpy(m_name, newName, kLFixedBufferSize);

@@ -1,6 +1,7 @@
 #include "app/desktop/LWebAccountDlg.h"
 
 #include "app/data/LBusinessFolders.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/layouts/DlgGendlgUSERACCOUNT.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LCommaSeparatedList.h"
@@ -8,7 +9,9 @@
 #include "llib/gen/LStringFunctions.h"
 #include "llib/gen/LWebPage.h"
 #include "llib/net/LEmail.h"
+#include "llib/qt/LAlert.h"
 #include "llib/web/LWebAccount.h"
+#include "llib/web/LWebSecrets.h"
 
 #include <cstring>
 #include <string>
@@ -58,6 +61,7 @@ void LWebAccountDlg::InitDialog() {
     LWebAccount account;
     if (m_szKey[0] && LWebAccountOpen(m_szKey, account)) {
         // 2. The password fields stay empty.
+        m_revision = LDocumentGetRevision(account);
         char text[kLFixedBufferSize];
         account.GetString("DisplayName", "", text);
         SetText(kIdWebAccountName, text);
@@ -178,31 +182,62 @@ bool LWebAccountDlg::CmOk() {
         return Refuse(kIdWebAccountAdministrator,
                       "最後の有効な管理者アカウントは、無効にすることも権限を変更することも"
                       "できません。");
-    // 5.
-    account.SetString("DisplayName", name);
-    if (!keepPassword && !account.SetAccountPassword(typed))
+    char hash[kLWebPasswordHashSize] = {};
+    if (!keepPassword && !LWebPasswordHash(typed, hash))
         return Refuse(kIdWebAccountPassword, "パスワードを保存できませんでした。", true);
-    // 6.
-    if (enabled != account.GetBool("Enabled", false)) {
-        LOGF("%s%s",
-             enabled ? "以下のアカウントは有効になりました："
-                     : "以下のアカウントは無効になりました：",
-             key);
-        account.SetString("Enabled", enabled ? "1" : "0");
+    const std::string profiles = ProfilesText(*this);
+    const auto write = [&](LRecord& record) {
+        // 5.
+        record.SetString("DisplayName", name);
+        if (!keepPassword)
+            record.SetString("Password", hash);
+        // 6.
+        if (enabled != record.GetBool("Enabled", false)) {
+            LOGF("%s%s",
+                 enabled ? "以下のアカウントは有効になりました："
+                         : "以下のアカウントは無効になりました：",
+                 key);
+            record.SetString("Enabled", enabled ? "1" : "0");
+        }
+        // 7.
+        record.SetString("Administrator", administrator ? "1" : "0");
+        if (administrator)
+            record.SetString("Priviligies", "1");
+        else if (GetRadioCheck(kIdWebAccountUser))
+            record.SetString("Priviligies", "2");
+        else if (GetRadioCheck(kIdWebAccountViewOnly))
+            record.SetString("Priviligies", "3");
+        // 8.
+        record.SetString("Profiles", profiles.c_str());
+    };
+    // 9. A new account is made exclusively; an existing one is written only while it is as
+    // the dialog showed it, the check and the writes under the record's one lock.
+    if (!existing) {
+        write(account);
+        if (list.Save(account, true) != kLFileStoreSaved)
+            return Refuse(kIdWebAccountEmail, "アカウントを保存できませんでした。");
+        return true;
     }
-    // 7.
-    account.SetString("Administrator", administrator ? "1" : "0");
-    if (administrator)
-        account.SetString("Priviligies", "1");
-    else if (GetRadioCheck(kIdWebAccountUser))
-        account.SetString("Priviligies", "2");
-    else if (GetRadioCheck(kIdWebAccountViewOnly))
-        account.SetString("Priviligies", "3");
-    // 8.
-    account.SetString("Profiles", ProfilesText(*this).c_str());
-    // 9.
-    if (list.Save(account, !existing) != kLFileStoreSaved)
+    bool stale = false;
+    const bool saved = list.Update(key, [&](LRecord& stored) {
+        if (!stored.GetFields().GetFirst() || LDocumentGetRevision(stored) != m_revision) {
+            stale = true;
+            return false;
+        }
+        write(stored);
+        stored.SetInt64(kLQVRevisionField, m_revision + 1);
+        return true;
+    });
+    if (stale) {
+        LAlert alert(hWindow, LClaimMessage(LClaimState::kChanged, kLWebAccountKindName).c_str(),
+                     "アカウントを保存");
+        alert.iStyle = kLAlertStyleWarning;
+        alert._Run();
+        return false;
+    }
+    if (!saved)
         return Refuse(kIdWebAccountEmail, "アカウントを保存できませんでした。");
+    ++m_revision;
     return true;
 }
 

@@ -34,6 +34,8 @@ private:
     bool Refuse(int id, const char* text, bool clearPasswords = false);
 
     char m_szKey[kLFixedBufferSize] = {};
+    // The account's revision as the dialog showed it.
+    long long m_revision = 0;
 };
 
 // Runs the dialog over parent; true when it closed with OK (the account was saved).

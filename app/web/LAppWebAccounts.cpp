@@ -1,6 +1,7 @@
 #include "app/web/LAppWebAccounts.h"
 
 #include "app/web/LAppWebAccess.h"
+#include "app/web/LWebRecordVersion.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFileStore.h"
 #include "llib/gen/LLog.h"
@@ -127,6 +128,7 @@ void LAppWebAccountDialog::InitDialog() {
         SetRadioCheck(kUserId, true);
         return;
     }
+    m_version = LDocumentVersionText({LDocumentGetRevision(account), 0});
     LStringLongTemplate<char> name;
     account.GetString("DisplayName", "", name);
     SetText(kNameId, name.c_str());
@@ -142,6 +144,8 @@ void LAppWebAccountDialog::InitDialog() {
 
 void LAppWebAccountDialog::Generate() {
     AddHiddenField("id", m_key.c_str());
+    if (!m_version.empty())
+        AddHiddenField(kWLRecordVersionField, m_version.c_str());
     AddInput(kNameId, "ユーザー名：", 24);
     if (m_key.empty())
         AddInput(kEmailId, "電子メールアドレス：", 24);
@@ -206,6 +210,10 @@ bool LAppWebAccountDialog::CmOk() {
         PopupBoxError("このユーザーは存在しません。");
         return false;
     }
+    // An edit goes on only while the account is as the page opened it.
+    LDocumentVersion opened;
+    if (!isNew && !WLPostedRecordVersion(*this, opened))
+        return false;
     char key[kLFixedBufferSize];
     if (isNew) {
         const std::string email = GetTextAndTrim(kEmailId);
@@ -254,12 +262,17 @@ bool LAppWebAccountDialog::CmOk() {
     for (const LWebBusiness& business : m_businesses)
         if (administrator || *m_form.GetParm((kBusinessField + business.id).c_str()))
             WLAppendProfile(profiles, business.name);
-    bool taken = false, wasEnabled = false;
+    bool taken = false, stale = false, wasEnabled = false;
     const bool saved = LWebAccountGetList().Update(key, [&](LRecord& record) {
         if (IsAccountRecord(record) == isNew) {
             taken = true;
             return false;
         }
+        if (!isNew && LDocumentGetRevision(record) != opened.revision) {
+            stale = true;
+            return false;
+        }
+        record.SetInt64(kLQVRevisionField, LDocumentGetRevision(record) + 1);
         wasEnabled = record.GetBool("Enabled", false);
         record.SetString("DisplayName", name.c_str());
         if (setsPassword)
@@ -277,6 +290,10 @@ bool LAppWebAccountDialog::CmOk() {
                                               ? "同じメールアドレスを持つ別のユーザーが既に存在しま"
                                                 "す。別の名前を使用してください。"
                                               : "このユーザーは存在しません。");
+        return false;
+    }
+    if (stale) {
+        PopupBoxError(LClaimMessage(LClaimState::kChanged, kLWebAccountKindName).c_str());
         return false;
     }
     if (!saved) {

@@ -31,6 +31,8 @@ public:
 private:
     // The stored key of the account edited; empty for a new account.
     std::string m_key;
+    // The version of the account the page opened, for its form.
+    std::string m_version;
     std::vector<LWebBusiness> m_businesses;
     LHtmlList m_businessList;
 };

@@ -12,6 +12,7 @@
 #include "app/data/LTypedAmount.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebPageLists.h"
+#include "app/web/LWebRecordVersion.h"
 #include "app/web/LWebRequestValues.h"
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
@@ -55,6 +56,7 @@ constexpr const char* kTermsDaysInvalid = "負の数字は入力できません�
 constexpr const char* kOpeningBalanceInvalid = "金額を正しく入力してください。";
 constexpr const char* kViewOnly = "閲覧のみのユーザーは変更できません。";
 constexpr const char* kNotFound = "お探しの情報は見つかりませんでした。";
+constexpr const char* kCustomerName = "取引先";
 
 constexpr const char* kTermsNames[] = {"代引き", "売掛け（日数）"};
 // The sending method's entries; the stored codes are the customer sheet's.
@@ -229,6 +231,7 @@ LWebCustomerDialog::LWebCustomerDialog(LWebletForm& form) : LWebDialogQV(form) {
 void LWebCustomerDialog::InitDialog() {
     if (!m_pBusiness)
         return;
+    m_version = LDocumentVersionText(LDocumentVersionOfNew(*m_pBusiness));
     LCustomer customer;
     if (!m_key.empty() && m_keyValid &&
         LFileStoreListBase(m_pBusiness->GetDataStore(), kLListCustomers, kLListKeyField)
@@ -272,6 +275,7 @@ void LWebCustomerDialog::InitDialog() {
         SetText(kBalanceId, MoneyText(*m_pBusiness, customer.GetInt64("Balance", 0)).c_str());
         text(kOldestDueId, "OldestDue");
         text(kLastInvoiceId, "LastInvoice");
+        m_version = LDocumentVersionText(LDocumentVersionOf(*m_pBusiness, customer));
         return;
     }
     // A new customer: the business's defaults.
@@ -326,6 +330,8 @@ void LWebCustomerDialog::Generate() {
     wfprintf(m_form, "<link href='hidden.css' type='text/css' rel=stylesheet>");
     wfprintf(m_form, "<tr><td colspan=2><table id=webCustomerPage class=hidden>");
     AddHiddenField("id", m_key.c_str());
+    if (!m_key.empty())
+        AddHiddenField(kWLRecordVersionField, m_version.c_str());
     // The panel switches; a new customer has no information panel.
     wfprintf(m_form, "<tr><td colspan=2>");
     wfprintf(m_form, "<input type=button id=1000 value='%H' onclick='doShowMainOptions();'> ",
@@ -396,6 +402,9 @@ bool LWebCustomerDialog::CmOk() {
         PopupControlDataInvalid(kNameId, name.message.c_str());
         return false;
     }
+    LDocumentVersion opened = LDocumentVersionOfNew(business);
+    if (!m_key.empty() && !WLPostedRecordVersion(*this, opened))
+        return false;
     entry.contact = Posted(*this, kContactId);
     entry.contactFirst = Posted(*this, kContactFirstId);
     entry.address = CrLf(Posted(*this, kAddressId));
@@ -435,13 +444,6 @@ bool LWebCustomerDialog::CmOk() {
             return false;
         }
         other.termsDays = days.empty() ? 0 : atoi(days.c_str());
-    } else {
-        LCustomer stored;
-        other.termsDays = 30;
-        if (!m_key.empty() &&
-            LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
-                .Open(stored, m_key.c_str()))
-            other.termsDays = stored.GetInt("PaymentTermsDays", 30);
     }
     other.salesPerson = Posted(*this, kSalesPersonId);
     other.notes = CrLf(Posted(*this, kNotesId));
@@ -452,6 +454,20 @@ bool LWebCustomerDialog::CmOk() {
         !LQVReadTypedAmount(business, openingText.c_str(), opening)) {
         PopupControlDataInvalid(kOpeningBalanceId, kOpeningBalanceInvalid);
         return false;
+    }
+
+    // The customer, and the name it is saved under, claimed from here to the last write
+    // and saved only while it is as the page opened it.
+    LRecordEdit edit(business, kLListCustomers, m_key.c_str(), entry.name.c_str());
+    if (!WLRecordEditGoesOn(*this, edit, opened, kCustomerName))
+        return false;
+    if (other.termsIndex != 1) {
+        LCustomer stored;
+        other.termsDays = 30;
+        if (!m_key.empty() &&
+            LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
+                .Open(stored, m_key.c_str()))
+            other.termsDays = stored.GetInt("PaymentTermsDays", 30);
     }
 
     // The main fields, then the rename of the record and what names it.
@@ -471,13 +487,16 @@ bool LWebCustomerDialog::CmOk() {
                 PopupControlDataInvalid(kNameId, rename.FailureText());
             else
                 PopupBoxError(rename.FailureText());
-            if (!rename.bRecordRenamed)
+            if (!rename.bRecordRenamed) {
+                edit.Advance(m_key.c_str());
                 return false;
+            }
         }
     }
     LCustomerSaveOther(business, key, other);
     long long computed = 0;
     if (!m_key.empty() && LCustomerOpeningBalanceAsks(business, key, opening, computed))
         LCustomerStoreOpeningBalance(business, key, opening, computed);
+    edit.Advance(key);
     return true;
 }

@@ -29,6 +29,8 @@ private:
     void AddEditablePullDown(int id, const char* label, const std::vector<std::string>& choices);
 
     std::string m_key;
+    // The version of the customer the page opened, for its form.
+    std::string m_version;
     // The request's id may name a record (or is empty, for a new one).
     bool m_keyValid = true;
 };

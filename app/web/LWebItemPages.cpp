@@ -9,6 +9,7 @@
 #include "app/data/LQVItemCollection.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebPageLists.h"
+#include "app/web/LWebRecordVersion.h"
 #include "app/web/LWebRequestValues.h"
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
@@ -33,6 +34,9 @@ constexpr const char* kQuantityNotPositive = "数量には正の数を入力し�
 constexpr const char* kIdealNotPositive = "数量には正数を入力してください。";
 constexpr const char* kViewOnly = "閲覧のみのユーザーは変更できません。";
 constexpr const char* kNotFound = "お探しの情報は見つかりませんでした。";
+constexpr const char* kItemName = "品目";
+// The stock on hand a managed item's page showed.
+constexpr const char* kShownQuantityField = "shownquantity";
 
 // The title of an item column from the "Invoice" options.
 std::string ColumnTitle(LProfile& business, const char* field, const char* fallback) {
@@ -184,8 +188,11 @@ LWebItemDialog::LWebItemDialog(LWebletForm& form) : LWebDialogQV(form) {
 }
 
 void LWebItemDialog::InitDialog() {
+    if (!m_pBusiness)
+        return;
+    m_version = LDocumentVersionText(LDocumentVersionOfNew(*m_pBusiness));
     LItem item;
-    if (!m_pBusiness || m_key.empty() || !m_keyValid ||
+    if (m_key.empty() || !m_keyValid ||
         !LFileStoreListBase(m_pBusiness->GetDataStore(), kLListItems, kLListKeyField)
              .Open(item, m_key.c_str()))
         return;
@@ -204,6 +211,9 @@ void LWebItemDialog::InitDialog() {
         SetText(id, text);
     }
     SetText(kManageId, item.GetBool("ManageInventory", false) ? "1" : "");
+    m_shownManaged = item.GetBool("ManageInventory", false);
+    m_shownQuantity = GetControlValue(kQuantityId);
+    m_version = LDocumentVersionText(LDocumentVersionOf(*m_pBusiness, item));
 }
 
 void LWebItemDialog::Generate() {
@@ -213,6 +223,10 @@ void LWebItemDialog::Generate() {
     const std::string description = ColumnTitle(*m_pBusiness, "DescriptionColumnTitle", "品名");
     const std::string price = ColumnTitle(*m_pBusiness, "UnitPriceColumnTitle", "単価");
     AddHiddenField("id", m_key.c_str());
+    if (!m_key.empty())
+        AddHiddenField(kWLRecordVersionField, m_version.c_str());
+    if (m_shownManaged)
+        AddHiddenField(kShownQuantityField, m_shownQuantity.c_str());
     AddInput(kCodeId, (code + "：").c_str(), 24);
     AddEdit(kDescriptionId, (description + "：").c_str(), 2, 0);
     AddInput(kPriceId, (price + "：").c_str(), 24, "onblur='doOnChangeValue();'");
@@ -241,6 +255,9 @@ bool LWebItemDialog::CmOk() {
         return false;
     }
     LProfile& business = *m_pBusiness;
+    LDocumentVersion opened = LDocumentVersionOfNew(business);
+    if (!m_key.empty() && !WLPostedRecordVersion(*this, opened))
+        return false;
     LStringLongTemplate<char> description(GetControlValue(kDescriptionId));
     LWebDialogMultilineConvert(description);
     const int taxes = static_cast<int>(TaxChoices(business).size());
@@ -253,14 +270,26 @@ bool LWebItemDialog::CmOk() {
         check = LItemReadStock(business, *GetControlValue(kManageId) != '\0',
                                GetControlValue(kQuantityId), GetControlValue(kIdealQuantityId),
                                GetControlValue(kWarnQuantityId), stock);
+    if (!check.Passed()) {
+        PopupControlDataInvalid(FieldId(check.field), PageText(check));
+        return false;
+    }
+    const char* shownQuantity = m_form.GetParm(kShownQuantityField, nullptr);
+    stock.keepQuantity = LItemStockLeftAsShown(shownQuantity != nullptr, shownQuantity,
+                                               stock.manage, GetControlValue(kQuantityId));
+    // The item, and the code it is saved under, claimed from here to the last write and
+    // saved only while it is as the page opened it.
+    LRecordEdit edit(business, kLListItems, m_key.c_str(), entry.code.c_str());
+    if (!WLRecordEditGoesOn(*this, edit, opened, kItemName))
+        return false;
     char key[kLFixedBufferSize] = {};
     utf8strlcpy(key, m_key.c_str(), sizeof key);
-    if (check.Passed())
-        check = LItemSaveEntry(business, key, entry);
+    check = LItemSaveEntry(business, key, entry);
     if (!check.Passed()) {
         PopupControlDataInvalid(FieldId(check.field), PageText(check));
         return false;
     }
     LItemSaveStock(business, key, stock);
+    edit.Advance(key);
     return true;
 }

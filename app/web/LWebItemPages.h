@@ -22,6 +22,11 @@ public:
 
 private:
     std::string m_key;
+    // The version of the item the page opened, and the stock on hand it showed (managed
+    // items only), for its form.
+    std::string m_version;
+    bool m_shownManaged = false;
+    std::string m_shownQuantity;
     // The request's id may name a record (or is empty, for a new one).
     bool m_keyValid = true;
 };

@@ -8,6 +8,7 @@
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebDrafts.h"
 #include "app/web/LWebInvoicePrintView.h"
+#include "app/web/LWebRecordVersion.h"
 #include "app/web/LWebRequestValues.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
@@ -151,6 +152,8 @@ LWebOrderRecurringBaseDialog::LWebOrderRecurringBaseDialog(LWebletForm& form)
 void LWebRecurringBaseDialog::Generate() {
     AddHiddenField("type", ListType(m_form, "recorded"));
     AddHiddenField("id", m_form.GetParm("id"));
+    if (!m_version.empty())
+        AddHiddenField(kWLRecordVersionField, m_version.c_str());
     DateTimeInit();
     AddDateInput(m_member.startId, "開始日：");
     std::vector<std::string> intervals(szaRecurringIntervals,
@@ -172,6 +175,7 @@ void LWebRecurringBaseDialog::InitDialog() {
         SetText(m_member.intervalId, "2$");
         return;
     }
+    m_version = LDocumentVersionText(LDocumentVersionOf(*business, document));
     char text[kLFixedBufferSize];
     document.GetString("RecurStart", "", text);
     SetText(m_member.startId, text);
@@ -213,7 +217,7 @@ bool EditSchedule(LWebRecurringBaseDialog& dialog, LWebletForm& form, const Sche
         dialog.PopupBoxError(kNoDocument);
         return false;
     }
-    // The template from its read to its write.
+    // The template from its read to its write, while it is as the page opened it.
     LDocumentClaim claim(*business, Kind<Doc>::Recurring(*business).GetListName(), key);
     if (!claim.IsHeld()) {
         dialog.PopupBoxError(LClaimMessage(LClaimState::kBusy, Kind<Doc>::kName).c_str());
@@ -222,6 +226,13 @@ bool EditSchedule(LWebRecurringBaseDialog& dialog, LWebletForm& form, const Sche
     Doc document;
     if (!Kind<Doc>::Recurring(*business).Open(document, key)) {
         dialog.PopupBoxError(kNoDocument);
+        return false;
+    }
+    LDocumentVersion opened;
+    if (!WLPostedRecordVersion(dialog, opened))
+        return false;
+    if (const LClaimState state = claim.Check(opened); state != LClaimState::kCurrent) {
+        dialog.PopupBoxError(LClaimMessage(state, Kind<Doc>::kName).c_str());
         return false;
     }
     WriteSchedule(document, schedule);

@@ -7,6 +7,8 @@
 
 #include "app/web/LAppWebPages.h"
 
+#include <string>
+
 struct LWebRecurringMember;
 
 class LWebRecurringBaseDialog : public LWebDialogEx {
@@ -23,6 +25,8 @@ protected:
     bool RefuseViewOnly();
 
     const LWebRecurringMember& m_member;
+    // The edit dialogs: the version of the template the page opened, for its form.
+    std::string m_version;
 };
 
 class LWebInvoiceRecurringBaseDialog : public LWebRecurringBaseDialog {

@@ -12,6 +12,10 @@
 #include <vector>
 
 inline constexpr const char* kLWebAccountsList = "Accounts";
+// What the editors' messages call an account. Each save from an editor (the desktop's
+// account dialog, the browser's user page) moves the account's "Revision" one up, and an
+// editor that opened an older one writes nothing.
+inline constexpr const char* kLWebAccountKindName = "アカウント";
 inline constexpr size_t kLWebPasswordMinCharacters = 6;
 // Wrong passwords in a row that lock an account, the window between them and the lock.
 inline constexpr int kLWebLogonMaxFailures = 5;

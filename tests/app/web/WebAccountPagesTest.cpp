@@ -113,14 +113,18 @@ TEST_F(WebAccountPagesTest, UserDialogChecksStoresAndKeepsTheLastAdministrator) 
     EXPECT_EQ(page.body.find("argon2"), std::string::npos);
     EXPECT_EQ(page.body.find("secret6"), std::string::npos);
     EXPECT_NE(page.body.find("name='b_1' value=1 checked>"), std::string::npos);
+    // The edit page's form as it opened (the account's id and version), with the fields.
+    const auto edit = [&](const std::string& account, const std::string& fields) {
+        return Submit(fields + "&" + web_kit::HiddenFields(admin.Get("userprop?id=" + account)));
+    };
     answer =
-        admin.Post("userprop", Submit("101=x&103=&104=&200=on&rbg3=303&b_1=1&id=new%40example.jp"));
+        admin.Post("userprop", edit("new%40example.jp", "101=x&103=&104=&200=on&rbg3=303&b_1=1"));
     EXPECT_EQ(answer.body, "window.location = 'userlist';\n");
     EXPECT_EQ(web_kit::AccountField("new@example.jp", "Password"), hash);
     EXPECT_EQ(web_kit::AccountField("new@example.jp", "Priviligies"), "3");
 
     // "管理者" names every business, a quote doubled as the list reader reads it back.
-    answer = admin.Post("userprop", Submit("101=x&200=on&rbg3=301&id=new%40example.jp"));
+    answer = admin.Post("userprop", edit("new%40example.jp", "101=x&200=on&rbg3=301"));
     const std::string every = web_kit::AccountField("new@example.jp", "Profiles");
     for (const char* item : {"\"本社\",", "\"支社\",", "\"引用\"\"社\","})
         EXPECT_NE(every.find(item), std::string::npos) << every;
@@ -128,21 +132,40 @@ TEST_F(WebAccountPagesTest, UserDialogChecksStoresAndKeepsTheLastAdministrator) 
     EXPECT_EQ(web_kit::AccountField("new@example.jp", "Administrator"), "1");
 
     // Disabling writes one line; the log never holds the password or its hash.
-    answer = admin.Post("userprop", Submit("101=x&rbg3=302&id=new%40example.jp"));
+    answer = admin.Post("userprop", edit("new%40example.jp", "101=x&rbg3=302"));
     EXPECT_EQ(web_kit::AccountField("new@example.jp", "Enabled"), "0");
     // The last enabled administrator is neither demoted nor disabled.
     const auto kept = Accounts();
-    answer = admin.Post("userprop", Submit("101=x&200=on&rbg3=302&id=admin%40example.jp"));
+    answer = admin.Post("userprop", edit("admin%40example.jp", "101=x&200=on&rbg3=302"));
     EXPECT_NE(answer.body.find(
                   "LPopupControlMessage('301', '有効な管理者アカウントが最低1つ必要です。')"),
               std::string::npos)
         << answer.body;
-    answer = admin.Post("userprop", Submit("101=x&rbg3=301&id=admin%40example.jp"));
+    answer = admin.Post("userprop", edit("admin%40example.jp", "101=x&rbg3=301"));
     EXPECT_NE(answer.body.find(
                   "LPopupControlMessage('200', '有効な管理者アカウントが最低1つ必要です。')"),
               std::string::npos)
         << answer.body;
     EXPECT_EQ(Accounts(), kept);
+
+    // Two administrators on one account: the page opened before the other's save is refused
+    // and writes nothing.
+    web_kit::WebClient other(Port(), "127.0.0.6");
+    ASSERT_TRUE(other.LogOn("admin@example.jp", "secret-one"));
+    const std::string stale =
+        edit("new%40example.jp", "101=" + web_kit::Encode("古い名前") + "&rbg3=302");
+    EXPECT_EQ(other
+                  .Post("userprop",
+                        Submit("101=" + web_kit::Encode("新しい名前") + "&rbg3=303&" +
+                               web_kit::HiddenFields(other.Get("userprop?id=new%40example.jp"))))
+                  .body,
+              "window.location = 'userlist';\n");
+    answer = admin.Post("userprop", stale);
+    EXPECT_NE(answer.body.find("このアカウントは、開いた後にほかのユーザーが変更しました。"),
+              std::string::npos)
+        << answer.body;
+    EXPECT_EQ(web_kit::AccountField("new@example.jp", "DisplayName"), "新しい名前");
+    EXPECT_EQ(web_kit::AccountField("new@example.jp", "Priviligies"), "3");
 
     StopService();
     const std::string log = ServiceLog();

@@ -48,6 +48,12 @@ protected:
     static std::string Save(const std::string& fields) {
         return fields + "&submit=" + Encode("変更を保存");
     }
+    // The form of the record's page as it opened (its id and version), with the fields.
+    static std::string Edit(web_kit::WebClient& client, const char* page, const std::string& key,
+                            const std::string& fields) {
+        return Save(web_kit::HiddenFields(client.Get(std::string(page) + "?id=" + Encode(key))) +
+                    "&" + fields);
+    }
     static std::string Field(const char* list, const std::string& key, const char* field) {
         return StoredField("", list, key, field);
     }
@@ -157,8 +163,8 @@ TEST_F(WebCustomerItemPagesTest, CustomerDialogRefusesInItsOrder) {
             << answer.body;
     }
     // A rename onto another customer is refused too.
-    Response answer = admin.Post("customerprop", Save("id=" + Encode("山田商店") +
-                                                      "&2001=" + Encode("鈴木") + "&4003=0%24"));
+    Response answer = admin.Post("customerprop", Edit(admin, "customerprop", "山田商店",
+                                                      "2001=" + Encode("鈴木") + "&4003=0%24"));
     EXPECT_NE(answer.body.find("この名前の取引先が既に存在します。"), std::string::npos)
         << answer.body;
     // Ids that may name no record are refused, never cut.
@@ -187,11 +193,12 @@ TEST_F(WebCustomerItemPagesTest, CustomerDialogRefusesInItsOrder) {
     EXPECT_EQ(Field(kLListCustomers, "新規", "Active"), "1");
     EXPECT_TRUE(Exists(kLListSalesPerson, "営業 A"));
     EXPECT_TRUE(Exists(kLListCustomerGroups, "新グループ"));
-    answer = admin.Post("customerprop", Save("id=" + Encode("新規") + "&2001=" + Encode("新規") +
-                                             "&4003=1%24&4004=&5001=0"));
+    answer = admin.Post("customerprop", Edit(admin, "customerprop", "新規",
+                                             "2001=" + Encode("新規") + "&4003=1%24&4004=&5001=0"));
     EXPECT_EQ(Field(kLListCustomers, "新規", "PaymentTermsDays"), "0");
-    answer = admin.Post("customerprop", Save("id=" + Encode("新規") + "&2001=" + Encode("新規") +
-                                             "&4003=0%24&4004=99&5001=0"));
+    answer =
+        admin.Post("customerprop", Edit(admin, "customerprop", "新規",
+                                        "2001=" + Encode("新規") + "&4003=0%24&4004=99&5001=0"));
     EXPECT_EQ(Field(kLListCustomers, "新規", "PaymentTerms"), "1");
     EXPECT_EQ(Field(kLListCustomers, "新規", "PaymentTermsDays"), "0");
 }
@@ -202,10 +209,10 @@ TEST_F(WebCustomerItemPagesTest, CustomerRenameMovesDocumentsPaymentsAndBalance)
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient admin(Port());
     ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
-    Response answer =
-        admin.Post("customerprop",
-                   Save("id=" + Encode("山田商店") + "&2001=" + Encode("A&B=%") +
-                        "&4003=1%24&4004=30&4007=" + Encode("卸") + "&5001=" + Encode("¥1,500")));
+    Response answer = admin.Post(
+        "customerprop", Edit(admin, "customerprop", "山田商店",
+                             "2001=" + Encode("A&B=%") + "&4003=1%24&4004=30&4007=" + Encode("卸") +
+                                 "&5001=" + Encode("¥1,500")));
     EXPECT_EQ(answer.body, "window.location = 'customerlist';\n");
     EXPECT_EQ(Field(kLListCustomers, "山田商店", "Balance"), kNone);
     EXPECT_EQ(Field(kLListInvoices, "INV1", "Customer"), "A&B=%");
@@ -267,7 +274,7 @@ TEST_F(WebCustomerItemPagesTest, ItemDialogRefusesInItsOrderAndStoresStock) {
     EXPECT_EQ(Field(kLListItems, "N-9", "ValueDigits"), "2");
     EXPECT_EQ(std::stod(Field(kLListItems, "N-9", "Quantity")), 7.0);
     EXPECT_EQ(Field(kLListItems, "N-9", "ManageInventory"), "1");
-    answer = admin.Post("itemprop", Save("id=B-2&101=B-3&102=d&103=9"));
+    answer = admin.Post("itemprop", Edit(admin, "itemprop", "B-2", "101=B-3&102=d&103=9"));
     EXPECT_EQ(Field(kLListItems, "B-2", "Value"), kNone);
     EXPECT_EQ(Field(kLListItems, "B-3", "ManageInventory"), "0");
     EXPECT_EQ(Field(kLListItems, "B-3", "Quantity"), kNone);

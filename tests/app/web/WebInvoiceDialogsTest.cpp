@@ -100,8 +100,7 @@ TEST_F(WebInvoiceDialogsTest, PrintViewShowsTheSessionsBusinessAsData) {
     // The notice's key is text; a type outside the list is the recorded tab.
     page = admin.Get("invoiceprintview?type=" + web_kit::Encode("x';alert(1);'") +
                      "&cfm=1&key=" + web_kit::Encode("%s%n<b>"));
-    EXPECT_NE(page.body.find("請求書 %s%n&lt;b&gt; を記録しました。"),
-              std::string::npos)
+    EXPECT_NE(page.body.find("請求書 %s%n&lt;b&gt; を記録しました。"), std::string::npos)
         << page.body;
     EXPECT_NE(page.body.find("invoicelist?type=recorded'"), std::string::npos);
     EXPECT_EQ(page.body.find("alert(1)"), std::string::npos);
@@ -276,7 +275,13 @@ TEST_F(WebInvoiceDialogsTest, ScheduleEditKeepsTheDocumentsRules) {
     EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
 
     // An invoice schedule starts again at its new start; an order's keeps its last run.
-    EXPECT_NE(admin.Post("invoiceschedule", kRecord + "&id=RCR1&141=2026-04-01&142=0$&139=on")
+    // The form as each page opened it (the template's id and version).
+    const auto opened = [&](const char* page) {
+        return "&" + web_kit::HiddenFields(admin.Get(std::string(page) + "?id=RCR1"));
+    };
+    EXPECT_NE(admin
+                  .Post("invoiceschedule",
+                        kRecord + opened("invoiceschedule") + "&141=2026-04-01&142=0$&139=on")
                   .body.find("window.location"),
               std::string::npos);
     EXPECT_EQ(StoredField("", kLListInvoicesRecurring, "RCR1", "RecurStart"), "2026-04-01");
@@ -284,7 +289,7 @@ TEST_F(WebInvoiceDialogsTest, ScheduleEditKeepsTheDocumentsRules) {
     EXPECT_EQ(StoredField("", kLListInvoicesRecurring, "RCR1", "RecurInterval"), "0");
     EXPECT_EQ(StoredField("", kLListInvoicesRecurring, "RCR1", "RecurReplaceText"), "1");
     EXPECT_EQ(StoredField("", kLListInvoicesRecurring, "RCR1", "RecurUpdatePrices"), "0");
-    admin.Post("orderschedule", kRecord + "&id=RCR1&162=2026-04-01&163=3$");
+    admin.Post("orderschedule", kRecord + opened("orderschedule") + "&162=2026-04-01&163=3$");
     EXPECT_EQ(StoredField("", kLListOrdersRecurring, "RCR1", "RecurStart"), "2026-04-01");
     EXPECT_EQ(StoredField("", kLListOrdersRecurring, "RCR1", "RecurLast"), "2026-03-10");
     EXPECT_EQ(StoredField("", kLListOrdersRecurring, "RCR1", "RecurInterval"), "3");

@@ -382,7 +382,8 @@ TEST_F(WebInvoiceListTest, AKeptPageFollowsEveryChangeAndEachSessionGetsItsOwnPa
         {"a customer renamed by the service",
          [&] {
              admin.Post("customerprop",
-                        "id=" + web_kit::Encode("山田商店") +
+                        web_kit::HiddenFields(
+                            admin.Get("customerprop?id=" + web_kit::Encode("山田商店"))) +
                             "&2001=" + web_kit::Encode("山田本店") +
                             "&4003=1%24&4004=30&submit=" + web_kit::Encode("変更を保存"));
          },

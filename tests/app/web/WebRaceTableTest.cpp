@@ -18,13 +18,13 @@
 #include <cstdio>
 #include <functional>
 #include <latch>
-#include <regex>
 #include <thread>
 
 namespace {
 
 using web_kit::EditorKind;
 using web_kit::Encode;
+using web_kit::HiddenFields;
 using web_kit::Response;
 using web_kit::StoredField;
 
@@ -84,15 +84,6 @@ std::string Onward(const Response& answer) {
                                    : answer.body.substr(at, answer.body.find('\'', at + 20) - at);
 }
 
-// The hidden fields of a page, as "name=value&..." (values encoded).
-std::string HiddenFields(const Response& page) {
-    static const std::regex hidden("<input name='([^']*)' id='[^']*' type=hidden value='([^']*)'");
-    std::string fields;
-    for (std::sregex_iterator at(page.body.begin(), page.body.end(), hidden), end; at != end; ++at)
-        fields += (fields.empty() ? "" : "&") + (*at)[1].str() + "=" + Encode((*at)[2].str());
-    return fields;
-}
-
 std::string Without(const std::string& fields, const std::string& name) {
     std::string kept;
     size_t from = 0;
@@ -150,6 +141,19 @@ protected:
                     .Delete(key.c_str());
         web_kit::SeedRecord("", kLListItems, "A1", {{"Quantity", "10"}});
         web_kit::SeedRecord("", kLListCustomers, kCustomer, {{"Balance", "0"}});
+    }
+    // The books cleared, and the customer, A1 and the recurring invoice R1 as first seeded,
+    // with no field a record page wrote.
+    void ClearBooksAndRecords() {
+        ClearBooks();
+        LProfile business(nullptr, nullptr);
+        LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
+            .Delete(kCustomer);
+        LFileStoreListBase(business.GetDataStore(), kLListItems, kLListKeyField).Delete("A1");
+        web_kit::SeedStockedItemAndCustomer();
+        web_kit::SeedRecord(
+            "", kLListInvoicesRecurring, "R1",
+            {{"Customer", kCustomer}, {"RecurStart", "2026-04-01"}, {"RecurInterval", "2"}});
     }
     // The document kEdited of the kind with quantity A1, recorded: its stock out, its total
     // in the balance.
@@ -678,6 +682,129 @@ TEST_F(WebRaceTableTest, TwoTabsOfOneSessionEachRecordTheirOwn) {
             EXPECT_EQ(Quantity(kind.recorded), 5);
             EXPECT_EQ(Keys(kind.recorded).size(), 2u);
         }
+    }
+}
+
+// The record pages of a customer, an item and a recurring invoice's schedule: what a save
+// posts beside the page's hidden fields, and the stored field that tells one save from the
+// other.
+struct RecordPage {
+    const char* name;
+    std::string open;
+    std::string path;
+    const char* button;
+    const char* list;
+    const char* key;
+    // The first save's change, and the change of the page left open before it.
+    std::string first;
+    std::string stale;
+    const char* field;
+    const char* firstValue;
+    const char* staleField;
+    const char* staleValue;
+};
+
+const std::vector<RecordPage>& RecordPages() {
+    static const std::vector<RecordPage> pages = {
+        {"customer", "customerprop?id=" + Encode(kCustomer), "customerprop", "変更を保存",
+         kLListCustomers, kCustomer, "2005=03-1111-2222&4003=1%24",
+         "2008=" + Encode("yamada@example.jp") + "&4003=1%24", "Phone", "03-1111-2222", "Email",
+         "yamada@example.jp"},
+        {"item", "itemprop?id=A1", "itemprop", "変更を保存", kLListItems, "A1",
+         "102=" + Encode("部品") + "&103=1200&201=0%24&301=on",
+         "102=" + Encode("部品（改）") + "&103=1000&201=0%24&301=on", "Value", "1200",
+         "Description", "部品（改）"},
+        {"schedule", "invoiceschedule?id=R1", "invoiceschedule", "記録", kLListInvoicesRecurring,
+         "R1", "141=2026-04-01&142=1%24", "141=2026-04-01&142=2%24&139=on", "RecurInterval", "1",
+         "RecurReplaceText", "1"},
+    };
+    return pages;
+}
+
+std::string RecordSave(const RecordPage& page, const Response& opened, const std::string& change) {
+    return web_kit::PageForm(opened, change, page.button);
+}
+
+// A customer, item or schedule page left open while another tab, another person or an answer racing
+// it saves the record: the first save is stored; the page opened before it is told the
+// record changed, and writes nothing (the browser keeps its form: the answer only shows the
+// message), so the first save's field stays and the stale page's never lands.
+TEST_F(WebRaceTableTest, AStaleRecordPageIsRefused) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient a = SignedIn("admin@example.jp");
+    web_kit::WebClient b = SignedIn("admin@example.jp");
+    const auto expectFirstKept = [&](const RecordPage& page) {
+        EXPECT_EQ(StoredField("", page.list, page.key, page.field), page.firstValue);
+        EXPECT_NE(StoredField("", page.list, page.key, page.staleField), page.staleValue);
+    };
+    for (const RecordPage& page : RecordPages()) {
+        for (const auto& [path, second] : std::vector<std::pair<std::string, web_kit::WebClient*>>{
+                 {"two tabs", &a}, {"two sessions", &b}}) {
+            SCOPED_TRACE(std::string(page.name) + " " + path);
+            ClearBooksAndRecords();
+            const Response openedA = a.Get(page.open);
+            const Response openedB = second->Get(page.open);
+            const Response first = second->Post(page.path, RecordSave(page, openedB, page.first));
+            const Response stale = a.Post(page.path, RecordSave(page, openedA, page.stale));
+            Report(path + ", the stale page saves", page.name, 0, {first, stale},
+                   ExpectBooksWhole());
+            EXPECT_EQ(OutcomeOf(first), Outcome::kWentOn) << first.body;
+            EXPECT_EQ(OutcomeOf(stale), Outcome::kStale) << stale.body;
+            expectFirstKept(page);
+        }
+        for (int spacing : kSpacings) {
+            SCOPED_TRACE(std::string(page.name) + " " + std::to_string(spacing) + " ms");
+            ClearBooksAndRecords();
+            const Response openedA = a.Get(page.open);
+            const Response openedB = b.Get(page.open);
+            const std::vector<Response> answers =
+                PostTogether({{&b, page.path, RecordSave(page, openedB, page.first)},
+                              {&a, page.path, RecordSave(page, openedA, page.stale)}},
+                             spacing);
+            Report("save/save", page.name, spacing, answers, ExpectBooksWhole());
+            EXPECT_EQ(Count(answers, Outcome::kWentOn), 1) << Outcomes(answers);
+            EXPECT_EQ(Count(answers, Outcome::kStale), 1) << Outcomes(answers);
+            if (OutcomeOf(answers[0]) == Outcome::kWentOn)
+                expectFirstKept(page);
+        }
+        SCOPED_TRACE(std::string(page.name) + " without its version");
+        ClearBooksAndRecords();
+        const Response forged =
+            a.Post(page.path, Without(RecordSave(page, a.Get(page.open), page.first), "version"));
+        EXPECT_EQ(OutcomeOf(forged), Outcome::kRefused);
+        EXPECT_NE(StoredField("", page.list, page.key, page.field), page.firstValue);
+    }
+}
+
+// A payment, or an invoice that takes stock, recorded while a customer's or an item's page
+// is open changes nothing the page edits: the page's save goes on, and the balance and the
+// stock stay what the recording made them.
+TEST_F(WebRaceTableTest, ARecordingWhileARecordPageIsOpenKeepsItsFigures) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient a = SignedIn("admin@example.jp");
+    web_kit::WebClient b = SignedIn("admin@example.jp");
+    const EditorKind& invoices = web_kit::EditorKinds()[0];
+    for (const RecordPage& page : RecordPages()) {
+        SCOPED_TRACE(page.name);
+        ClearBooksAndRecords();
+        SeedRecorded(kLListInvoices, true, 1, 3);
+        const Response opened = a.Get(page.open);
+        const std::string payment =
+            HiddenFields(b.Get("paymentprop?invid=7001&onok=invoicelist")) +
+            "&1001=2026-03-15&1005=" + Encode(std::string("1$") + kCustomer) +
+            "&1004=7001&1002=1100&1003=" + Encode("0$現金") + "&submit=" + Encode("記録");
+        EXPECT_EQ(OutcomeOf(b.Post("paymentprop", payment)), Outcome::kWentOn);
+        const std::string copy = CopyOf(b.Get(invoices.page));
+        ASSERT_FALSE(copy.empty());
+        EXPECT_EQ(OutcomeOf(b.Post(invoices.page, RecordForm(invoices, copy, 2))),
+                  Outcome::kWentOn);
+        const Response saved = a.Post(page.path, RecordSave(page, opened, page.first));
+        Report("a payment and a recording, then the page saves", page.name, 0, {saved},
+               ExpectBooksWhole());
+        EXPECT_EQ(OutcomeOf(saved), Outcome::kWentOn) << saved.body;
+        EXPECT_EQ(StoredField("", page.list, page.key, page.field), page.firstValue);
+        EXPECT_EQ(StoredField("", kLListCustomers, kCustomer, "Balance"), "4400");
+        EXPECT_EQ(std::stod(StoredField("", kLListItems, "A1", "Quantity")), kStartStock - 5);
     }
 }
 

@@ -11,10 +11,18 @@
 #include "app/data/LStock.h"
 #include "app/data/ProcessChangeCurrencyFormat.h"
 #include "app/desktop/LCreditNoteDialog.h"
+#include "app/desktop/LCustomerDialog.h"
+#include "app/desktop/LCustomerPage.h"
 #include "app/desktop/LEditInvoiceItemDlg.h"
 #include "app/desktop/LInvoiceDialog.h"
+#include "app/desktop/LItemDialog.h"
+#include "app/desktop/LRecurringEditSchedule.h"
+#include "app/desktop/LWebAccountDlg.h"
+#include "app/layouts/DlgGendlgRECURRINGDIALOG.h"
+#include "app/layouts/DlgGendlgUSERACCOUNT.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LProcessInterface.h"
+#include "llib/web/LWebAccount.h"
 #include "tests/app/data/LStoredFiguresCheck.h"
 #include "tests/app/desktop/kit/DesktopKit.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
@@ -317,6 +325,195 @@ TEST_F(DesktopAndServiceTest, ADigitsChangeMeanwhileRefusesTheEditorsAmounts) {
     // 2 × 1,000 and 10 %, at four digits.
     EXPECT_EQ(StoredField("", kLListInvoices, key, "Total"), "22000000");
     EXPECT_EQ(Stock(), kStock - 2);
+}
+
+// A customer's or an item's sheet at the desktop, and the browser's page of the same record:
+// whichever saves second from what it opened before the first save is refused and writes
+// nothing, the sheet staying open with what was typed; the first save's field stays. A
+// payment, or an invoice that takes stock, recorded in the browser while the sheet is open
+// (the item's on its stock tab) changes nothing the sheet edits: its OK goes on, and the
+// balance and the stock stay the recording's.
+TEST_F(DesktopAndServiceTest, AStaleRecordSheetOrPageIsRefused) {
+    enum class Side { kSavesFirst, kSavesSecond, kRecords };
+    struct Case {
+        const char* name;
+        const char* caption;
+        const char* list;
+        const char* key;
+        int control;
+        const char* typed;
+        const char* typedField;
+        const char* page;
+        std::string change;
+        const char* changedField;
+        const char* changedValue;
+        Side browser;
+    };
+    const std::string customerPage = std::string("customerprop?id=") + Encode(kYamada);
+    const std::string customerChange = "2005=03-1111-2222&4003=1%24";
+    const std::string itemChange = "102=" + Encode("部品") + "&103=1200&201=0%24&301=on";
+    const Case cases[] = {
+        {"customer, the browser first", kCustomerSheetCaption, kLListCustomers, kYamada,
+         kIdCustomerEmail, "yamada@example.jp", "Email", customerPage.c_str(), customerChange,
+         "Phone", "03-1111-2222", Side::kSavesFirst},
+        {"customer, the desktop first", kCustomerSheetCaption, kLListCustomers, kYamada,
+         kIdCustomerEmail, "yamada@example.jp", "Email", customerPage.c_str(), customerChange,
+         "Phone", "03-1111-2222", Side::kSavesSecond},
+        {"item, the browser first", kItemSheetCaption, kLListItems, "A1", kIdItemDescription,
+         "部品（改）", "Description", "itemprop?id=A1", itemChange, "Value", "1200",
+         Side::kSavesFirst},
+        {"item, the desktop first", kItemSheetCaption, kLListItems, "A1", kIdItemDescription,
+         "部品（改）", "Description", "itemprop?id=A1", itemChange, "Value", "1200",
+         Side::kSavesSecond},
+        {"customer, a payment meanwhile", kCustomerSheetCaption, kLListCustomers, kYamada,
+         kIdCustomerEmail, "yamada@example.jp", "Email", customerPage.c_str(), "", "", "",
+         Side::kRecords},
+        {"item, an invoice meanwhile", kItemSheetCaption, kLListItems, "A1", kIdItemDescription,
+         "部品（改）", "Description", "itemprop?id=A1", "", "", "", Side::kRecords},
+    };
+    const std::string invoice = RecordInBrowser("invoiceprop", kLListInvoices, kInvoiceHeader, 2);
+    ASSERT_FALSE(invoice.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char key[kLFixedBufferSize];
+        snprintf(key, sizeof key, "%s", c.key);
+        std::string browserAnswer;
+        Kit().When(c.caption, [&](UserSteps& sheet) {
+            auto& pages = dynamic_cast<LPropertySheet&>(sheet.Window()).pages;
+            UserSteps first(Kit(), *pages[0]);
+            first.Type(c.control, c.typed);
+            if (c.browser == Side::kRecords) {
+                if (c.list == std::string(kLListCustomers)) {
+                    const std::string payment =
+                        web_kit::HiddenFields(Browser().Get("paymentprop?invid=" + invoice)) +
+                        "&1001=2026-03-15&1005=" + Encode(std::string("2$") + kYamada) +
+                        "&1004=" + invoice + "&1002=1100&1003=" + Encode("0$現金") +
+                        "&submit=" + Encode("記録");
+                    Browser().Post("paymentprop", payment);
+                    ASSERT_EQ(StoredField("", kLListCustomers, kYamada, "Balance"), "1100");
+                } else {
+                    auto& tabs = *dynamic_cast<LPropertySheet&>(sheet.Window()).pTabView;
+                    tabs.selectTab(1);
+                    Kit().RunUntilIdle();
+                    ASSERT_FALSE(
+                        RecordInBrowser("invoiceprop", kLListInvoices, kInvoiceHeader, 3).empty());
+                    ASSERT_EQ(Stock(), kStock - 5);
+                }
+                sheet.Press(kCmOk);
+                EXPECT_FALSE(sheet.IsOpen());
+                return;
+            }
+            const web_kit::Response opened = Browser().Get(c.page);
+            const std::string form = web_kit::PageForm(opened, c.change, "変更を保存");
+            if (c.browser == Side::kSavesSecond) {
+                sheet.Press(kCmOk);
+                EXPECT_FALSE(sheet.IsOpen());
+                browserAnswer = Browser().Post(c.page, form).body;
+                return;
+            }
+            browserAnswer = Browser().Post(c.page, form).body;
+            const std::string message = LClaimMessage(
+                LClaimState::kChanged,
+                c.list == std::string(kLListCustomers) ? kCustomerKindName : kItemKindName);
+            Kit().Answer(message.substr(0, message.find("。")), "OK");
+            sheet.Press(kCmOk);
+            ASSERT_TRUE(sheet.IsOpen());
+            EXPECT_EQ(first.Text(c.control), c.typed);
+            sheet.Press(kCmCancel);
+        });
+        const bool saved = Kit().Run([&] {
+            return c.list == std::string(kLListCustomers)
+                       ? LOpenCustomerDialog(Kit().HostView(), Desktop(), key, false, 0, false)
+                       : LOpenItemDialog(Kit().HostView(), Desktop(), key, false);
+        });
+        EXPECT_EQ(saved, c.browser != Side::kSavesFirst);
+        if (c.browser == Side::kSavesFirst) {
+            EXPECT_EQ(StoredField("", c.list, c.key, c.changedField), c.changedValue);
+            EXPECT_NE(StoredField("", c.list, c.key, c.typedField), c.typed);
+        } else {
+            EXPECT_EQ(StoredField("", c.list, c.key, c.typedField), c.typed);
+        }
+        if (c.browser == Side::kSavesSecond) {
+            EXPECT_NE(browserAnswer.find("ほかのユーザーが変更しました"), std::string::npos)
+                << browserAnswer;
+            EXPECT_NE(StoredField("", c.list, c.key, c.changedField), c.changedValue);
+        }
+        ExpectFiguresFromRecords();
+        // The next case starts from the record as seeded.
+        web_kit::SeedRecord("", kLListCustomers, kYamada, {{"Phone", ""}, {"Email", ""}});
+        web_kit::SeedRecord("", kLListItems, "A1", {{"Description", "部品"}, {"Value", "1000"}});
+    }
+    EXPECT_EQ(StoredField("", kLListCustomers, kYamada, "Balance"), "4400");
+    EXPECT_EQ(Stock(), kStock - 5);
+}
+
+// A recurring invoice's schedule opened from the recurring list at the desktop and in the
+// browser: whichever saves second from what it showed before the first save is refused and
+// writes nothing; the first save's interval stays.
+TEST_F(DesktopAndServiceTest, AStaleScheduleOfATemplateIsRefused) {
+    for (const bool desktopFirst : {false, true}) {
+        SCOPED_TRACE(desktopFirst ? "the desktop first" : "the browser first");
+        web_kit::SeedRecord("", kLListInvoicesRecurring, "R1",
+                            {{"Customer", kYamada},
+                             {"RecurStart", "2026-04-01"},
+                             {"RecurInterval", "2"},
+                             {"RecurReplaceText", "0"}});
+        std::string browserAnswer;
+        Kit().When(kDlgGendlgRECURRINGDIALOGCaption, [&](UserSteps& dialog) {
+            dialog.Tick(kIdRecurringReplaceText);
+            const std::string form = web_kit::PageForm(Browser().Get("invoiceschedule?id=R1"),
+                                                       "141=2026-04-01&142=1%24", "記録");
+            if (desktopFirst) {
+                dialog.Press(kCmOk);
+                EXPECT_FALSE(dialog.IsOpen());
+                browserAnswer = Browser().Post("invoiceschedule", form).body;
+                return;
+            }
+            browserAnswer = Browser().Post("invoiceschedule", form).body;
+            const std::string message = LClaimMessage(LClaimState::kChanged, "請求書");
+            Kit().Answer(message.substr(0, message.find("。")), "OK");
+            dialog.Press(kCmOk);
+            ASSERT_TRUE(dialog.IsOpen());
+            EXPECT_TRUE(dialog.Checked(kIdRecurringReplaceText));
+            dialog.Press(kCmCancel);
+        });
+        EXPECT_EQ(Kit().Run([&] {
+            return LRecurringEditSchedule(Desktop(), "R1", Kit().HostView(), nullptr, true);
+        }),
+                  desktopFirst);
+        EXPECT_EQ(StoredField("", kLListInvoicesRecurring, "R1", "RecurReplaceText"),
+                  desktopFirst ? "1" : "0");
+        EXPECT_EQ(StoredField("", kLListInvoicesRecurring, "R1", "RecurInterval"),
+                  desktopFirst ? "2" : "1");
+        EXPECT_EQ(browserAnswer.find("ほかのユーザーが変更しました") != std::string::npos,
+                  desktopFirst)
+            << browserAnswer;
+    }
+}
+
+// A web account open in the desktop's account dialog while an administrator saves it in the
+// browser: the dialog's OK is refused and writes nothing, the dialog stays open with what was
+// typed, and the browser's change stays.
+TEST_F(DesktopAndServiceTest, AStaleAccountDialogIsRefused) {
+    web_kit::SeedAccount({"staff@example.jp", "secret-one", "担当", false, true, 2, "\"本社\","});
+    Kit().When(kDlgGendlgUSERACCOUNTCaption, [&](UserSteps& dialog) {
+        dialog.Type(kIdWebAccountName, "デスクトップの名前");
+        const web_kit::Response opened = Browser().Get("userprop?id=staff%40example.jp");
+        const std::string form = web_kit::HiddenFields(opened) +
+                                 "&101=" + Encode("ブラウザの名前") +
+                                 "&200=on&rbg3=303&submit=" + Encode("  OK  ");
+        ASSERT_EQ(Browser().Post("userprop", form).body, "window.location = 'userlist';\n");
+        const std::string message = LClaimMessage(LClaimState::kChanged, kLWebAccountKindName);
+        Kit().Answer(message.substr(0, message.find("。")), "OK");
+        dialog.Press(kCmOk);
+        ASSERT_TRUE(dialog.IsOpen());
+        EXPECT_EQ(dialog.Text(kIdWebAccountName), "デスクトップの名前");
+        dialog.Press(kCmCancel);
+    });
+    EXPECT_FALSE(
+        Kit().Run([&] { return LWebAccountDlgOpen(Kit().HostView(), "staff@example.jp"); }));
+    EXPECT_EQ(web_kit::AccountField("staff@example.jp", "DisplayName"), "ブラウザの名前");
+    EXPECT_EQ(web_kit::AccountField("staff@example.jp", "Priviligies"), "3");
 }
 
 } // namespace

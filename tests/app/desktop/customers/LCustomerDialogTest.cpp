@@ -303,6 +303,30 @@ TEST_F(CustomerSheetTest, InfoTabOpeningBalance) {
     EXPECT_EQ(Field(key, "OldestDue"), "2026-03-13");
 }
 
+// A sheet opened on a name that no customer holds yet (an editor's typed customer) saves it
+// as a new customer; one deleted while its sheet was open is not made again.
+TEST_F(CustomerSheetTest, ASheetOnANameWithoutRecordMakesItUnlessItWasDeleted) {
+    char key[kLFixedBufferSize] = "新規商店";
+    EXPECT_TRUE(RunSheet(key, [&](UserSteps& sheet) {
+        UserSteps main = Tab(sheet, kMainTab);
+        main.Type(kIdCustomerName, key);
+        main.Type(kIdCustomerPhone, "03-1234-5678");
+        sheet.Press(kCmOk);
+    }));
+    EXPECT_EQ(Field(key, "Phone"), "03-1234-5678");
+
+    EXPECT_FALSE(RunSheet(key, [&](UserSteps& sheet) {
+        ASSERT_TRUE(LFileStoreListBase(Profile().GetDataStore(), "Customers").Delete(key));
+        Tab(sheet, kMainTab).Type(kIdCustomerPhone, "03-9999-9999");
+        const std::string message = LClaimMessage(LClaimState::kGone, kCustomerKindName);
+        Kit().Answer(message.substr(0, message.find("。")), "OK");
+        sheet.Press(kCmOk);
+        ASSERT_TRUE(sheet.IsOpen());
+        sheet.Press(kCmCancel);
+    }));
+    EXPECT_FALSE(Stored("Customers", key).Exists());
+}
+
 // The invoice editor's edit-customer button opens the sheet on the typed customer; a
 // rename there comes back into the editor's customer and its address.
 TEST_F(CustomerSheetTest, InvoiceEditorButtonOpensTheSheet) {

@@ -2,6 +2,7 @@
 // salespeople, with every document and customer that names them rewritten.
 #include "tests/app/desktop/salespeople/SalesPeopleTestSupport.h"
 
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "llib/gen/LFileLock.h"
 
@@ -114,6 +115,31 @@ TEST_F(SalesPeopleTest, ARenameThatCannotFinishIsTold) {
     LQVFinishInterruptedOperations(Profile());
     for (const char* list : kSalesPersonLists)
         EXPECT_EQ(Stored(list, "K1").Get("SalesPerson"), "Ito") << list;
+}
+
+// A salesperson that another user renamed while the dialog was open: the dialog's rename
+// is refused with the claims' message and changes nothing, the other user's name stays.
+TEST_F(SalesPeopleTest, ARenameOfOneRenamedMeanwhileIsRefused) {
+    MakeRecord("Invoices", "K1", {{"SalesPerson", "伊藤"}});
+    Kit().Answer("営業担当者名を「伊藤」から「Ito」に変更しようとしています。", "続行する");
+    Kit().When(kLSalesPersonListCaption, [&](UserSteps& list) {
+        list.SelectRows(kLSalesPersonListView, {1});
+        ASSERT_EQ(Current(list), "伊藤");
+        list.Key(Qt::Key_Return, Qt::AltModifier);
+        list.Key(Qt::Key_Escape);
+    });
+    Kit().When(kDlgGendlgSALESPERSONCaption, [&](UserSteps& dialog) {
+        LProfile elsewhere;
+        ASSERT_EQ(LSalesPersonRename(elsewhere, "伊藤", "伊東"), kLSalesPersonSaved);
+        dialog.Type(kIdSalesPersonName, "Ito");
+        dialog.Press(kCmOk);
+        EXPECT_TRUE(dialog.IsOpen());
+        EXPECT_EQ(dialog.BubbleText(), LClaimMessage(LClaimState::kGone, "営業担当者"));
+        dialog.Press(kCmCancel);
+    });
+    OpenList();
+    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Sato", "伊東"}));
+    EXPECT_EQ(Stored("Invoices", "K1").Get("SalesPerson"), "伊藤");
 }
 
 // Forward Delete on two rows, answered "削除": both records go, every reference to them is

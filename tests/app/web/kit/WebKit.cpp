@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
+#include <regex>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -49,8 +50,8 @@ const std::string& PasswordHash(const std::string& password) {
     auto found = hashes.find(password);
     if (found == hashes.end()) {
         char hash[kLWebPasswordHashSize];
-        found = hashes.emplace(password, LWebPasswordHash(password.c_str(), hash) ? hash : "")
-                    .first;
+        found =
+            hashes.emplace(password, LWebPasswordHash(password.c_str(), hash) ? hash : "").first;
     }
     return found->second;
 }
@@ -71,6 +72,25 @@ std::string Encode(const std::string& text) {
         }
     }
     return out;
+}
+
+std::string HiddenFields(const Response& page) {
+    static const std::regex hidden("<input name='([^']*)' id='[^']*' type=hidden value='([^']*)'");
+    std::string fields;
+    for (std::sregex_iterator at(page.body.begin(), page.body.end(), hidden), end; at != end; ++at)
+        fields += (fields.empty() ? "" : "&") + (*at)[1].str() + "=" + Encode((*at)[2].str());
+    return fields;
+}
+
+std::string PageForm(const Response& page, const std::string& change, const std::string& button) {
+    static const std::regex input("<input id=([0-9]+) name=[0-9]+ type=text value='([^']*)'");
+    std::string form = HiddenFields(page) + "&" + change;
+    for (std::sregex_iterator at(page.body.begin(), page.body.end(), input), end; at != end; ++at) {
+        const std::string name = (*at)[1].str() + "=";
+        if (change.rfind(name, 0) != 0 && change.find("&" + name) == std::string::npos)
+            form += "&" + name + Encode((*at)[2].str());
+    }
+    return form + "&submit=" + Encode(button);
 }
 
 void SeedAccount(const Account& account) {

@@ -52,6 +52,11 @@ std::string AccountField(const std::string& email, const std::string& field);
 
 // URI-encodes a form value (as the browser's encodeURIComponent).
 std::string Encode(const std::string& text);
+// The hidden fields of a dialog page, as its form posts them: "name=value&..." (encoded).
+std::string HiddenFields(const Response& page);
+// The form a browser posts from a dialog page: its hidden fields, the change
+// ("name=value&..."), every other text input as the page showed it, and the button.
+std::string PageForm(const Response& page, const std::string& change, const std::string& button);
 
 // An HTTP client of one browser: it keeps the cookies it is given and the page's token,
 // and sends the token and this server's Origin with every POST.
