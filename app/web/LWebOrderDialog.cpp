@@ -85,7 +85,7 @@ LWebOrderDialog::LWebOrderDialog(LWebletForm& form) : LWebSalesEditor(form, kOrd
     LStringLongTemplate<char> title;
     if (!id.empty())
         title.sprintf("注文書を編集 [%s]", id.c_str());
-    SetDialogTitle(id.empty() ? "新規受注書" : title.c_str());
+    SetDialogTitle(id.empty() ? "新規注文書" : title.c_str());
     AddJScriptFunctionPrintf(
         "var iNoDiscountFixedItem = %d;\nvar szDiscountPercentageButton = \"%d\";\n"
         "var bAllowEditing = %s;\n",

@@ -52,7 +52,7 @@ TEST_F(WebOrderEditorTest, NewOrderIsRecordedFromItsWorkingCopy) {
     web_kit::WebClient admin = SignedIn("admin@example.jp");
     Response page = admin.Get(kNewOrder);
     ASSERT_EQ(page.status, 200);
-    EXPECT_NE(page.body.find("新規受注書"), std::string::npos);
+    EXPECT_NE(page.body.find("新規注文書"), std::string::npos);
     EXPECT_NE(page.body.find("help/ordermainweb.html"), std::string::npos);
     EXPECT_EQ(admin.Get("help/ordermainweb.html").status, 200);
     for (const char* button : {"記録してメール送信", "記録してFax送信", "記録して印刷",
