@@ -377,6 +377,25 @@ void RunInvoiceDeletionReapply(LProfile& profile, LOperationIntent& intent,
     intent.End();
 }
 
+} // namespace
+
+bool LClaimForDeletion(LClaimSet& claims, const char* list, const char* key) {
+    if (LClaimWithCustomer(claims, list, key) == LClaimState::kBusy)
+        return false;
+    LRecord document;
+    if (LFileStoreListBase(claims.Business().GetDataStore(), list, kLListKeyField)
+            .Open(document, key)) {
+        char source[kLFixedBufferSize];
+        document.GetString("OrderNumber", "", source);
+        claims.AddDocument(kLListOrders, source);
+        document.GetString("QuoteNumber", "", source);
+        claims.AddDocument(kLListQuotes, source);
+    }
+    return claims.Claim();
+}
+
+namespace {
+
 // Records the draft of that key; key becomes the recorded key.
 bool RecordDraft(LProfile& profile, LQVDocumentType type, char* key, bool keepDraft,
                  const char* wanted) {
@@ -502,8 +521,8 @@ bool LCreditNoteRecord(LProfile& profile, char* key, bool keepDraft) {
 
 bool LInvoiceDelete(LProfile& profile, const char* key) {
     LQVFinishInterruptedOperations(profile);
-    const LDocumentClaim claim(profile, kLListInvoices, key);
-    if (!claim.IsHeld())
+    LClaimSet claims(profile);
+    if (!LClaimForDeletion(claims, kLListInvoices, key))
         return false;
     // A draft.
     const LFileStoreListBase& drafts = profile.GetInvoicesDrafts();
@@ -535,8 +554,8 @@ bool LInvoiceDelete(LProfile& profile, const char* key) {
 
 bool LQVDeleteInvoice(const char* key, LProfile& profile) {
     LQVFinishInterruptedOperations(profile);
-    const LDocumentClaim claim(profile, kLListInvoices, key);
-    if (!claim.IsHeld())
+    LClaimSet claims(profile);
+    if (!LClaimForDeletion(claims, kLListInvoices, key))
         return false;
     LInvoice invoice;
     if (!LInvoiceOpen(profile, invoice, key))
@@ -556,8 +575,8 @@ bool LQVDeleteInvoice(const char* key, LProfile& profile) {
 
 bool LOrderDelete(LProfile& profile, const char* key) {
     LQVFinishInterruptedOperations(profile);
-    const LDocumentClaim claim(profile, kLListOrders, key);
-    if (!claim.IsHeld())
+    LClaimSet claims(profile);
+    if (!LClaimForDeletion(claims, kLListOrders, key))
         return false;
     RunDeletionOf(profile, kDeleteOrderOperation, key);
     profile.GetOrderTempStorage().Delete(key);
@@ -566,8 +585,8 @@ bool LOrderDelete(LProfile& profile, const char* key) {
 
 bool LQuoteDelete(LProfile& profile, const char* key) {
     LQVFinishInterruptedOperations(profile);
-    const LDocumentClaim claim(profile, kLListQuotes, key);
-    if (!claim.IsHeld())
+    LClaimSet claims(profile);
+    if (!LClaimForDeletion(claims, kLListQuotes, key))
         return false;
     RunDeletionOf(profile, kDeleteQuoteOperation, key);
     profile.GetQuoteTempStorage().Delete(key);
@@ -576,8 +595,8 @@ bool LQuoteDelete(LProfile& profile, const char* key) {
 
 bool LCreditNoteDelete(LProfile& profile, const char* key) {
     LQVFinishInterruptedOperations(profile);
-    const LDocumentClaim claim(profile, kLListCreditNotes, key);
-    if (!claim.IsHeld())
+    LClaimSet claims(profile);
+    if (!LClaimForDeletion(claims, kLListCreditNotes, key))
         return false;
     LRecord arguments;
     arguments.SetString(kOperationField, kDeleteCreditNoteOperation);

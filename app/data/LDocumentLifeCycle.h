@@ -5,6 +5,7 @@
 // documents it came from, and converting orders and quotes into invoices.
 
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LPaymentAllocation.h"
 
 // Finishes the operations that a writer left half done when it died (their intents,
@@ -35,6 +36,11 @@ bool LInvoiceDelete(LProfile& profile, const char* key);
 bool LOrderDelete(LProfile& profile, const char* key);
 bool LQuoteDelete(LProfile& profile, const char* key);
 bool LCreditNoteDelete(LProfile& profile, const char* key);
+// The claims of deleting (or otherwise changing) the document of key in list, in the shared
+// order (LClaimSet): its customer, it, and the order and quote it came from. False when they
+// were not had in time. The deletions above claim so themselves; a caller that writes more
+// under the same claims (the inventory link's queue) claims first.
+bool LClaimForDeletion(LClaimSet& claims, const char* list, const char* key);
 // Deletes an invoice and applies the payments that referred to it again.
 bool LQVDeleteInvoice(const char* key, LProfile& profile);
 

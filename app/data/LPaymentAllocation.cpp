@@ -1005,12 +1005,12 @@ bool LPaymentCreatePrimaryKey(LProfile& profile, char* key) {
 }
 
 bool LPaymentDelete(const char* key, LProfile& profile, bool refund) {
-    // A second deletion, at once or later, finds the payment gone.
-    const LDocumentClaim claim(profile, kLListPayments, key);
-    if (!claim.IsHeld())
-        return false;
-    if (!PaymentsOf(profile).TestRecordExists(key))
-        return true;
+    // A second deletion, at once or later, finds the payment gone. Its customer, then it,
+    // then the invoices it paid are claimed.
+    LClaimSet claims(profile);
+    const LClaimState state = LClaimWithCustomer(claims, kLListPayments, key);
+    if (state != LClaimState::kCurrent)
+        return state == LClaimState::kGone;
     LRecord arguments;
     arguments.SetString(kOperationField, kDeletePaymentOperation);
     arguments.SetString(kKeyField, key);
@@ -1021,8 +1021,12 @@ bool LPaymentDelete(const char* key, LProfile& profile, bool refund) {
         payment.GetAppliedToInvoices(invoices, profile);
         arguments.SetString(kInvoicesField, invoices.c_str());
         CopyCustomer(arguments, payment);
+        for (LCommaSeparatedListIteratorTemplate<char> it(invoices); !it.IsFinished(); it.Next())
+            claims.AddDocument(kLListInvoices, it.GetItem().c_str());
     }
     payment.Invalidate();
+    if (!claims.Claim())
+        return false;
     LOperationIntent intent;
     if (intent.Begin(profile, arguments))
         RunPaymentDeletion(profile, intent, arguments, false);

@@ -6,7 +6,10 @@
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LPaymentForms.h"
 #include "app/data/LProfile.h"
+#include "app/data/LSortedInvoiceList.h"
+#include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LFileUpdateLock.h"
+#include "llib/gen/LPrintf.h"
 #include "llib/gen/LProcessInterface.h"
 
 #include <cstring>
@@ -68,17 +71,23 @@ LPaymentRecordResult LPaymentRecord(LProfile& business, LPaymentRecordEntry& ent
             return LPaymentRecordResult::kAlreadyRecorded;
         }
     }
+    // The customers (the stored payment's and the one it goes to), then the payment.
     LAppDataBaseList<LPayment> payments(business, kLListPayments);
-    std::optional<LDocumentClaim> paymentClaim;
+    LClaimSet claims(business);
     if (!entry.key.empty()) {
-        paymentClaim.emplace(business, kLListPayments, entry.key.c_str());
-        if (!paymentClaim->IsHeld())
+        LClaimState state =
+            LClaimWithCustomer(claims, kLListPayments, entry.key.c_str(), entry.customer.c_str());
+        // A key that names no payment is answered below (or makes a new one).
+        if (state == LClaimState::kGone && !entry.version)
+            state = LClaimState::kCurrent;
+        if (state == LClaimState::kCurrent && entry.version)
+            state = claims.Find(kLListPayments, entry.key.c_str())->Check(*entry.version);
+        if (state != LClaimState::kCurrent)
+            return notCurrent(state);
+    } else {
+        claims.AddCustomer(entry.customer.c_str());
+        if (!claims.Claim())
             return notCurrent(LClaimState::kBusy);
-        if (entry.version) {
-            const LClaimState state = paymentClaim->Check(*entry.version);
-            if (state != LClaimState::kCurrent)
-                return notCurrent(state);
-        }
     }
     const LFileSyncBatch batch;
     LPayment payment;
@@ -87,21 +96,35 @@ LPaymentRecordResult LPaymentRecord(LProfile& business, LPaymentRecordEntry& ent
                         payment.GetBool("IsRefund", false) == entry.refund;
     if (!entry.key.empty() && !stored && !entry.newWhenMissing)
         return LPaymentRecordResult::kNotFound;
-    // The customers whose open amounts the payment shares out or gives back, in key order
-    // so that two recordings never wait for each other's second claim.
-    char former[kLFixedBufferSize] = "";
-    if (stored)
-        payment.GetString("Customer", "", former);
-    std::string customers[2] = {former, entry.customer};
-    if (customers[0] > customers[1])
-        std::swap(customers[0], customers[1]);
-    std::optional<LDocumentClaim> customerClaims[2];
-    for (int i = 0; i < 2; ++i) {
-        if (customers[i].empty())
-            continue;
-        customerClaims[i].emplace(business, kLListCustomers, customers[i].c_str());
-        if (!customerClaims[i]->IsHeld())
-            return notCurrent(LClaimState::kBusy);
+    // The invoices it paid and those it pays, each still as its window showed it.
+    if (stored) {
+        LStringLongTemplate<char> paid;
+        payment.GetAppliedToInvoices(paid, business);
+        for (LCommaSeparatedListIteratorTemplate<char> it(paid); !it.IsFinished(); it.Next())
+            claims.AddDocument(kLListInvoices, it.GetItem().c_str());
+    }
+    for (const LPaymentShownInvoice& invoice : entry.invoices)
+        claims.AddDocument(kLListInvoices, invoice.key.c_str());
+    if (entry.unpaidInvoices) {
+        LSortedInvoiceList unpaid(business);
+        unpaid.LoadUnpaidInvoices(entry.customer.c_str());
+        for (const LSortedInvoice* row = unpaid.GetInvoices().GetFirst(); row; row = row->pNext)
+            claims.AddDocument(kLListInvoices, row->szKey);
+    }
+    if (!claims.Claim())
+        return notCurrent(LClaimState::kBusy);
+    for (const LPaymentShownInvoice& shown : entry.invoices) {
+        LInvoice invoice;
+        LClaimState state = LClaimState::kCurrent;
+        if (!business.GetInvoices().Open(invoice, shown.key.c_str()))
+            state = LClaimState::kGone;
+        else if (shown.shown && (invoice.GetInt64("Total", 0) != shown.total ||
+                                 invoice.GetAmountPaid(business) != shown.paid))
+            state = LClaimState::kChanged;
+        if (state != LClaimState::kCurrent) {
+            entry.changedInvoice = shown.key;
+            return notCurrent(state);
+        }
     }
     if (stored) {
         char customer[kLFixedBufferSize];
@@ -139,9 +162,29 @@ LPaymentRecordResult LPaymentRecord(LProfile& business, LPaymentRecordEntry& ent
     }
     payment.SetInt64(kLQVRevisionField, LDocumentGetRevision(payment) + 1);
     payment.Flush();
+    // An editor that opened an invoice it paid is told it changed.
+    for (const LPaymentShownInvoice& invoice : entry.invoices)
+        if (LDocumentClaim* claim = claims.Find(kLListInvoices, invoice.key.c_str()))
+            claim->Advance();
     if (entry.version)
         *entry.version = LDocumentVersionOf(business, payment);
     if (form)
         form->NoteRecorded(entry.key);
     return moved ? LPaymentRecordResult::kSavedAndMoved : LPaymentRecordResult::kSaved;
+}
+
+std::string LPaymentRefusalMessage(const LPaymentRecordEntry& entry, LClaimState state,
+                                   const char* kindName) {
+    if (entry.changedInvoice.empty() ||
+        (state != LClaimState::kChanged && state != LClaimState::kGone))
+        return LClaimMessage(state, kindName);
+    char text[kLFixedBufferSize * 2];
+    tplsnprintf(text, sizeof text,
+                state == LClaimState::kGone
+                    ? "請求書「%s」は、表示した後にほかのユーザーが削除しました。%sは記録されて"
+                      "いません。"
+                    : "請求書「%s」は、表示した後にほかのユーザーが変更しました。%sは記録されて"
+                      "いません。割り当てを確認してから、もう一度記録してください。",
+                entry.changedInvoice.c_str(), kindName);
+    return text;
 }

@@ -188,7 +188,9 @@ bool LCreditNoteDialog::ValidateDraftCreditNote() {
 bool LCreditNoteDialog::CmRecord() {
     if (!ValidateCreditNote())
         return false;
-    LEditorDocumentSave save(m_document);
+    char customer[kLFixedBufferSize];
+    GetCustomerName(customer);
+    LEditorDocumentSave save(m_document, customer);
     if (!save.Allowed(hWindow))
         return false;
     {

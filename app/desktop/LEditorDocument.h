@@ -58,8 +58,9 @@ private:
 // One save over the remembered document, claimed while this lives.
 class LEditorDocumentSave {
 public:
-    // Claims the document and checks it against the version the editor remembers.
-    explicit LEditorDocumentSave(LEditorDocument& document);
+    // Claims the document, after its customer and the customer named (the one the form
+    // gives it), and checks it against the version the editor remembers.
+    explicit LEditorDocumentSave(LEditorDocument& document, const char* customer = "");
     LEditorDocumentSave(const LEditorDocumentSave&) = delete;
     LEditorDocumentSave& operator=(const LEditorDocumentSave&) = delete;
 
@@ -74,7 +75,7 @@ public:
 
 private:
     LEditorDocument& m_document;
-    std::optional<LDocumentClaim> m_claim;
+    std::optional<LClaimSet> m_claims;
     LClaimState m_state = LClaimState::kGone;
 };
 

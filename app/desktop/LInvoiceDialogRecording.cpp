@@ -161,7 +161,9 @@ bool LInvoiceDialog::CmRecord() {
 }
 
 bool LInvoiceDialog::RecordClaimed() {
-    LEditorDocumentSave save(m_document);
+    char customer[kLFixedBufferSize];
+    GetCustomerName(customer);
+    LEditorDocumentSave save(m_document, customer);
     if (!save.Allowed(hWindow))
         return false;
     // The stock the invoice held before, and that of its order, come back once

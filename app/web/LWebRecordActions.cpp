@@ -83,8 +83,8 @@ template <class Delete>
 void DeleteClaimed(LWebletForm& form, LProfile& business, const char* list, int draftType,
                    const char* key, const std::string& back, Delete&& deleteDocument) {
     {
-        const LDocumentClaim claim(business, list, key);
-        if (!claim.IsHeld()) {
+        LClaimSet claims(business);
+        if (!LClaimForDeletion(claims, list, key)) {
             WLDisplayWarningPage(form, back.c_str(), kLBusinessBusyText);
             return;
         }
