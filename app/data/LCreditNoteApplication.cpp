@@ -17,11 +17,20 @@ long long LCreditNoteGetRemainingCredit(LProfile& profile, LCreditNote& creditNo
 LClaimState LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditNote,
                                          LSortedInvoiceList& invoices,
                                          const LDocumentVersion* opened) {
-    LDocumentClaim claim(profile, kLListCreditNotes, creditNote.GetPrimaryKey());
-    if (!claim.IsHeld())
-        return LClaimState::kBusy;
+    // Its customer, it, then the invoices it applies to.
+    LClaimSet claims(profile);
+    LClaimState state = LClaimWithCustomer(claims, kLListCreditNotes, creditNote.GetPrimaryKey());
+    for (LSortedInvoice* row = invoices.GetInvoices().GetFirst(); row; row = row->pNext)
+        if (row->iApplied != row->iStartApplied)
+            claims.AddDocument(kLListInvoices, row->szKey);
+    if (state != LClaimState::kBusy && !claims.Claim())
+        state = LClaimState::kBusy;
+    // A credit note deleted meanwhile is not written back.
+    if (state != LClaimState::kCurrent)
+        return state;
+    LDocumentClaim& claim = *claims.Find(kLListCreditNotes, creditNote.GetPrimaryKey());
     if (opened) {
-        const LClaimState state = claim.Check(*opened);
+        state = claim.Check(*opened);
         if (state != LClaimState::kCurrent)
             return state;
     }

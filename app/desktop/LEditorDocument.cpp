@@ -41,6 +41,17 @@ void LEditorDocument::Remember(const char* key) {
         m_list.clear();
 }
 
+void LEditorDocument::TakeOwnChange() {
+    LRecord stored;
+    if (m_list.empty() ||
+        !LFileStoreListBase(m_pBusiness->GetDataStore(), m_list.c_str(), kLListKeyField)
+             .Open(stored, m_key.c_str()))
+        return;
+    const LDocumentVersion now = LDocumentVersionOf(*m_pBusiness, stored);
+    if (now.currencyDigits == m_version.currencyDigits && now.revision == m_version.revision + 1)
+        m_version = now;
+}
+
 bool LEditorDocument::CreateDraft(const char* customer, char* key) {
     LQVItemCollectionRecord draft;
     if (!LQVCreateDraft(*m_pBusiness, draft, m_type))

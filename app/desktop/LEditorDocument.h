@@ -28,6 +28,11 @@ public:
     // A new draft of the type for customer, written at once and remembered; key
     // (kLFixedBufferSize bytes) receives its key.
     bool CreateDraft(const char* customer, char* key);
+    // After one change that the operator made from this editor through another window (a
+    // credit note applied): the stored document one revision past the one held is held from
+    // then on. A document that someone else changed too stays as held, and its next save is
+    // refused.
+    void TakeOwnChange();
     // The name of the document's kind in messages ("請求書").
     const char* KindName() const;
 

@@ -10,8 +10,10 @@
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LPaymentRecording.h"
 #include "app/data/LSortedInvoiceList.h"
+#include "app/data/LTotals.h"
 #include "app/data/ProcessChangeCurrencyFormat.h"
 #include "llib/gen/LFileLock.h"
+#include "tests/app/data/LDataTestSupport.h"
 #include "tests/app/data/LDocumentTestSupport.h"
 #include "tests/app/data/LProcessTestSupport.h"
 #include "tests/app/data/LStoredFiguresCheck.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -414,6 +417,91 @@ TEST_F(LDocumentClaimTest, APaymentRefusesAnInvoiceChangedSinceItWasShown) {
     EXPECT_EQ(payAsShown(2200).first, LClaimState::kGone);
     EXPECT_FALSE(Profile().GetInvoices().TestRecordExists(invoice.c_str()));
     tallion_test::ExpectStoredFiguresFromRecords(Profile());
+}
+
+// An edit of a recorded invoice as the editors record it: the invoice's customer and the
+// invoice claimed, its quantity of P set, the whole one operation.
+bool EditAsEditorsDo(LProfile& business, const std::string& key, int quantity) {
+    LClaimSet claims(business);
+    if (LClaimWithCustomer(claims, kLListInvoices, key.c_str()) != LClaimState::kCurrent)
+        return false;
+    LQVItemQuantityMap givenBack;
+    LInvoice invoice;
+    if (!business.GetInvoices().Open(invoice, key.c_str()))
+        return false;
+    LInvoiceAddStockChanges(invoice, 1, givenBack);
+    LInvoiceEditRecording edit;
+    if (!edit.Begin(business, key.c_str(), givenBack, true))
+        return false;
+    invoice.SetFloat(LQVItemField(0, "Qty"), quantity);
+    if (!LInvoiceSumTotalsBeforeRecording(business, invoice) || !invoice.Flush())
+        return false;
+    invoice.Invalidate();
+    edit.Finish();
+    return true;
+}
+
+// A new invoice of 2 × P recorded as the editors record it, its stock in the recording.
+bool RecordNewAsEditorsDo(LProfile& business) {
+    LInvoice draft;
+    if (!LQVCreateDraft(business, draft, kLQVDocumentInvoice))
+        return false;
+    draft.SetString("Customer", "A");
+    draft.SetString("Date", "2026-12-01");
+    draft.SetString(LQVItemField(0, "Code"), "P");
+    draft.SetFloat(LQVItemField(0, "Qty"), 2);
+    draft.SetInt64(LQVItemField(0, "UnitValue"), 1000);
+    draft.SetInt("ItemCount", 1);
+    if (!LInvoiceSumTotalsUnsaved(business, draft) || !draft.Flush())
+        return false;
+    char key[kLFixedBufferSize];
+    snprintf(key, sizeof key, "%s", draft.GetPrimaryKey());
+    draft.Invalidate();
+    const LQVItemQuantityMap none;
+    return LInvoiceRecord(business, key, false, "", true, &none);
+}
+
+// A writer killed at any instant of a recording leaves it whole or undone once the business
+// is opened again: the documents, the stock and every balance agree.
+TEST_F(LDocumentClaimTest, AKillAtAnyInstantOfARecordingLeavesItWholeOrUndone) {
+    struct Case {
+        const char* name;
+        std::function<bool(LProfile&, const std::string&, int)> step;
+    };
+    const Case cases[] = {
+        {"new", [](LProfile& b, const std::string&, int) { return RecordNewAsEditorsDo(b); }},
+        {"edit", [](LProfile& b, const std::string& k,
+                    int i) { return EditAsEditorsDo(b, k, i % 2 ? 2 : 5); }},
+        {"delete", [](LProfile& b, const std::string& k,
+                      int i) { return i == 0 && LInvoiceDelete(b, k.c_str()); }},
+        {"pay-now",
+         [](LProfile& b, const std::string& k, int i) {
+             char key[kLFixedBufferSize];
+             return i == 0 &&
+                    LInvoicePayInFull(b, k.c_str(), kLPayNowMethodCash, "", LPaymentNewFormId(),
+                                      key) == LPayInFullResult::kRecorded;
+         }},
+    };
+    std::mt19937 random(118);
+    for (const Case& c : cases) {
+        for (int round = 0; round < 12; ++round) {
+            SCOPED_TRACE(testing::Message() << c.name << " round " << round);
+            const std::string invoice = RecordDocument(kLQVDocumentInvoice);
+            ASSERT_TRUE(tallion_test::KillWriterDuringItsWork(random, 30000, [&](int i) {
+                LProfile business(SharedFolder().c_str(), nullptr);
+                return c.step(business, invoice, i);
+            }));
+            Profile().Reload();
+            LQVFinishInterruptedOperations(Profile());
+            double recorded = 0;
+            LForEachRecord<LInvoice>(Profile().GetInvoices(), [&](LInvoice& stored) {
+                recorded += stored.GetItemQty(0);
+                return true;
+            });
+            EXPECT_EQ(Stock(), 100 - recorded);
+            tallion_test::ExpectStoredFiguresFromRecords(Profile());
+        }
+    }
 }
 
 } // namespace

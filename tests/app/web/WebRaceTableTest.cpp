@@ -665,10 +665,11 @@ TEST_F(WebRaceTableTest, AClaimHeldElsewhereAnswersBusyAndChangesNothing) {
         ASSERT_TRUE(customer.IsHeld());
         answers = PostTogether({{&a, invoices.page, RecordForm(invoices, copy, 5)},
                                 {&a, invoices.deletePage, DeleteBody()},
-                                {&a, "paymentprop", payment}},
+                                {&a, "paymentprop", payment},
+                                {&a, "invoiceapplypayment", DeleteBody()}},
                                0);
     }
-    Report("held elsewhere", "invoice, payment", 0, answers, ExpectBooksWhole());
+    Report("held elsewhere", "invoice, payment, credit applied", 0, answers, ExpectBooksWhole());
     for (const Response& answer : answers)
         EXPECT_EQ(OutcomeOf(answer), Outcome::kBusy) << answer.body;
     EXPECT_EQ(Quantity(kLListInvoices), 3);
