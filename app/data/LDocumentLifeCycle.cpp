@@ -8,6 +8,7 @@
 #include "app/data/LOperationJournal.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LPaymentAllocation.h"
+#include "app/data/LPaymentRecording.h"
 #include "app/data/LProfile.h"
 #include "app/data/LQVDraftOwner.h"
 #include "app/data/LRecordMigrations.h"
@@ -262,21 +263,6 @@ bool RunRecording(LProfile& profile, LOperationIntent& intent, LRecord& argument
     return true;
 }
 
-// A customer's balance moved by delta, once for the operation; a customer without record is
-// not made.
-void MoveBalanceOnce(LProfile& profile, LOperationIntent& intent, const char* customer,
-                     long long delta) {
-    if (!customer[0] || delta == 0)
-        return;
-    intent.UpdateOnce(List(profile, kLListCustomers), customer, [&](LRecord& record) {
-        long long balance = record.GetInt64("Balance", 0);
-        if (!record.GetFields().GetFirst() || !LMoneyAdd(balance, delta))
-            return false;
-        record.SetInt64("Balance", balance);
-        return true;
-    });
-}
-
 // An edit of a recorded invoice, after the invoice was saved (or, when finished after a
 // crash, whatever was saved): each step shows on disk that it was done or runs once.
 void RunInvoiceEdit(LProfile& profile, LOperationIntent& intent, const LRecord& arguments) {
@@ -297,14 +283,14 @@ void RunInvoiceEdit(LProfile& profile, LOperationIntent& intent, const LRecord& 
     long long difference = total, lowered = 0;
     if (moved) {
         if (LMoneyNegate(formerTotal, lowered))
-            MoveBalanceOnce(profile, intent, former, lowered);
+            LOperationMoveBalanceOnce(profile, intent, former, lowered);
         // The former customer's payments and credit notes let go of it.
         LAllocationsUnderIntent underIntent(profile);
         LInvoiceUnapplyEveryAllocation(profile, invoice);
     } else if (!LMoneySubtract(difference, formerTotal)) {
         difference = 0;
     }
-    MoveBalanceOnce(profile, intent, customer, difference);
+    LOperationMoveBalanceOnce(profile, intent, customer, difference);
     MoveStockOnce(profile, intent, arguments, invoice);
     // A total that fell below what was paid.
     {
@@ -559,6 +545,7 @@ void LQVFinishInterruptedOperations(LProfile& profile) {
         arguments.GetString(kOperationField, "", operation);
         if (LPaymentAllocationFinish(profile, intent, arguments) ||
             LInvoicePaymentFinish(profile, intent, arguments) ||
+            LPaymentRecordingFinish(profile, intent, arguments) ||
             LRecurringFinish(profile, intent, arguments) ||
             LRecordMigrationsFinish(profile, intent, arguments) ||
             ProcessChangeCurrencyFormatFinish(profile, intent, arguments) ||

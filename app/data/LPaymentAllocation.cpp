@@ -692,12 +692,9 @@ long long LInvoiceGetAmountOwed(LProfile& profile, LInvoice& invoice) {
     return LMoneySubtractSaturated(invoice.GetInt64("Total", 0), invoice.GetAmountPaid(profile));
 }
 
-void LOperationLowerBalanceOnce(LProfile& profile, LOperationIntent& intent,
-                                const LRecord& arguments, long long amount) {
-    char customer[kLFixedBufferSize];
-    arguments.GetString("Customer", "", customer);
-    long long delta;
-    if (!customer[0] || !LMoneyNegate(amount, delta))
+void LOperationMoveBalanceOnce(LProfile& profile, LOperationIntent& intent, const char* customer,
+                               long long delta) {
+    if (!customer[0] || delta == 0)
         return;
     LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
     intent.UpdateOnce(customers, customer, [delta](LRecord& record) {
@@ -707,6 +704,15 @@ void LOperationLowerBalanceOnce(LProfile& profile, LOperationIntent& intent,
         record.SetInt64("Balance", balance);
         return true;
     });
+}
+
+void LOperationLowerBalanceOnce(LProfile& profile, LOperationIntent& intent,
+                                const LRecord& arguments, long long amount) {
+    char customer[kLFixedBufferSize];
+    arguments.GetString("Customer", "", customer);
+    long long delta;
+    if (LMoneyNegate(amount, delta))
+        LOperationMoveBalanceOnce(profile, intent, customer, delta);
 }
 
 namespace {

@@ -18,8 +18,10 @@
 #include <string>
 #include <vector>
 
+class LOperationIntent;
 class LPayment;
 class LProfile;
+class LRecord;
 
 // An invoice the settlement pays. A window that showed its figures names them: the
 // recording then goes on only while the invoice is still as shown.
@@ -81,6 +83,11 @@ LPaymentRecordResult LPaymentRecord(LProfile& business, LPaymentRecordEntry& ent
                                     const std::function<void(const char* customer)>& retotal,
                                     LClaimState* claimState = nullptr);
 void LPaymentRetotalQuietly(LProfile& business, const char* customer);
+// Finishes a recording whose writer died after its first write (LQVFinishInterruptedOperations):
+// the record with its fields, the balances once, the form noted; what was not shared out
+// stays free on the payment. False when the intent is another operation's.
+bool LPaymentRecordingFinish(LProfile& business, LOperationIntent& intent,
+                             const LRecord& arguments);
 // What a refused recording tells: of the invoice entry.changedInvoice when one was not as
 // shown, else of the payment (LClaimMessage).
 std::string LPaymentRefusalMessage(const LPaymentRecordEntry& entry, LClaimState state,

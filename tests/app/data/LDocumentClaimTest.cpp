@@ -474,6 +474,11 @@ TEST_F(LDocumentClaimTest, AKillAtAnyInstantOfARecordingLeavesItWholeOrUndone) {
                     int i) { return EditAsEditorsDo(b, k, i % 2 ? 2 : 5); }},
         {"delete", [](LProfile& b, const std::string& k,
                       int i) { return i == 0 && LInvoiceDelete(b, k.c_str()); }},
+        {"payment",
+         [](LProfile& b, const std::string& k, int) {
+             return PayIn(b, LPaymentNewFormId(), 700, k.c_str()) ==
+                    LPaymentRecordResult::kSavedAndMoved;
+         }},
         {"pay-now",
          [](LProfile& b, const std::string& k, int i) {
              char key[kLFixedBufferSize];
