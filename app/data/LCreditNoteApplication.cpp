@@ -35,11 +35,8 @@ LClaimState LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditN
             return state;
     }
     const LFileSyncBatch batch;
-    const bool takenBack = LCreditNoteGetRemainingCredit(profile, creditNote) > 0;
-    if (takenBack) {
-        LCoreDataCreditNoteApply(profile, creditNote, -1);
-        creditNote.Flush();
-    }
+    // The balance stays: the credit note's total is in it whatever it is applied to, and
+    // each allocation keeps itself whole across a crash (LPaymentAllocation.h).
     for (LSortedInvoice* row = invoices.GetInvoices().GetFirst(); row; row = row->pNext) {
         if (row->iApplied == row->iStartApplied)
             continue;
@@ -47,8 +44,6 @@ LClaimState LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditN
         if (profile.GetInvoices().Open(invoice, row->szKey))
             LCreditNoteApplyToInvoice(creditNote, invoice, row->iApplied, profile);
     }
-    if (takenBack)
-        LCoreDataCreditNoteApply(profile, creditNote, 1);
     claim.Advance();
     return LClaimState::kCurrent;
 }
