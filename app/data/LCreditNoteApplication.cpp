@@ -23,20 +23,26 @@ long long LCreditNoteGetRemainingCredit(LProfile& profile, LCreditNote& creditNo
 LClaimState LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditNote,
                                          LSortedInvoiceList& invoices,
                                          const LDocumentVersion* opened) {
-    LDocumentClaim claim(profile, kLListCreditNotes, creditNote.GetPrimaryKey());
-    if (!claim.IsHeld())
-        return LClaimState::kBusy;
+    // Its customer, it, then the invoices it applies to.
+    LClaimSet claims(profile);
+    LClaimState state = LClaimWithCustomer(claims, kLListCreditNotes, creditNote.GetPrimaryKey());
+    for (LSortedInvoice* row = invoices.GetInvoices().GetFirst(); row; row = row->pNext)
+        if (row->iApplied != row->iStartApplied)
+            claims.AddDocument(kLListInvoices, row->szKey);
+    if (state != LClaimState::kBusy && !claims.Claim())
+        state = LClaimState::kBusy;
+    // A credit note deleted meanwhile is not written back.
+    if (state != LClaimState::kCurrent)
+        return state;
+    LDocumentClaim& claim = *claims.Find(kLListCreditNotes, creditNote.GetPrimaryKey());
     if (opened) {
-        const LClaimState state = claim.Check(*opened);
+        state = claim.Check(*opened);
         if (state != LClaimState::kCurrent)
             return state;
     }
     const LFileSyncBatch batch;
-    const bool takenBack = LCreditNoteGetRemainingCredit(profile, creditNote) > 0;
-    if (takenBack) {
-        LCoreDataCreditNoteApply(profile, creditNote, -1);
-        creditNote.Flush();
-    }
+    // The balance stays: the credit note's total is in it whatever it is applied to, and
+    // each allocation keeps itself whole across a crash (LPaymentAllocation.h).
     for (LSortedInvoice* row = invoices.GetInvoices().GetFirst(); row; row = row->pNext) {
         if (row->iApplied == row->iStartApplied)
             continue;
@@ -44,8 +50,6 @@ LClaimState LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditN
         if (profile.GetInvoices().Open(invoice, row->szKey))
             LCreditNoteApplyToInvoice(creditNote, invoice, row->iApplied, profile);
     }
-    if (takenBack)
-        LCoreDataCreditNoteApply(profile, creditNote, 1);
     claim.Advance();
     return LClaimState::kCurrent;
 }

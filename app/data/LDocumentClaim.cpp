@@ -7,6 +7,7 @@
 #include "llib/gen/LFile.h"
 #include "llib/gen/LPrintf.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -155,6 +156,86 @@ bool LDocumentClaim::Advance(LDocumentVersion* now) {
     if (written && now)
         *now = {revision, StoredCurrencyDigits(m_business)};
     return written;
+}
+
+void LClaimSet::AddCustomer(const char* key) {
+    AddDocument(kLListCustomers, key);
+}
+
+void LClaimSet::AddDocument(const char* list, const char* key) {
+    if (key && *key && !Find(list, key))
+        m_pending.emplace_back(list, key);
+}
+
+bool LClaimSet::Claim() {
+    auto pending = std::move(m_pending);
+    m_pending.clear();
+    std::sort(pending.begin(), pending.end(), [](const auto& a, const auto& b) {
+        const bool customerA = a.first == kLListCustomers, customerB = b.first == kLListCustomers;
+        return customerA != customerB ? customerA : a < b;
+    });
+    pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
+    for (const auto& [list, key] : pending) {
+        if (Find(list.c_str(), key.c_str()))
+            continue;
+        if (!m_held.emplace_back(m_business, list.c_str(), key.c_str()).IsHeld()) {
+            m_held.pop_back();
+            return false;
+        }
+    }
+    return true;
+}
+
+void LClaimSet::Clear() {
+    // The last claimed goes first.
+    while (!m_held.empty())
+        m_held.pop_back();
+    m_pending.clear();
+}
+
+LDocumentClaim* LClaimSet::Find(const char* list, const char* key) {
+    for (LDocumentClaim& claim : m_held)
+        if (claim.m_list == list && claim.m_key == key)
+            return &claim;
+    return nullptr;
+}
+
+LClaimState LClaimWithCustomer(LClaimSet& claims, const char* list, const char* key,
+                               const char* otherCustomer) {
+    const LFileStoreListBase documents(claims.Business().GetDataStore(), list, kLListKeyField);
+    // The customer of the stored document; empty when there is none.
+    const auto customerOf = [&](std::string& customer) {
+        LRecord document;
+        if (!documents.Open(document, key))
+            return false;
+        char text[kLFixedBufferSize];
+        document.GetString("Customer", "", text);
+        customer = text;
+        return true;
+    };
+    std::string before, after;
+    bool stored = customerOf(before);
+    // A document that moves between customers in the short time between the reads, over
+    // and over, is as good as busy.
+    for (int round = 0; round < 8; ++round) {
+        claims.AddCustomer(before.c_str());
+        claims.AddCustomer(otherCustomer);
+        claims.AddDocument(list, key);
+        if (!claims.Claim())
+            return LClaimState::kBusy;
+        const bool storedNow = customerOf(after);
+        if (!storedNow && !stored)
+            return LClaimState::kGone;
+        if (storedNow && (!stored || after != before) &&
+            !claims.Find(kLListCustomers, after.c_str())) {
+            claims.Clear();
+            before = after;
+            stored = true;
+            continue;
+        }
+        return storedNow ? LClaimState::kCurrent : LClaimState::kGone;
+    }
+    return LClaimState::kBusy;
 }
 
 LKeyClaim::LKeyClaim(const LBusinessStore& business, const char* scope, const char* key) {

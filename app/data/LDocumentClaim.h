@@ -16,7 +16,10 @@
 
 #include "llib/gen/LFileKeyLock.h"
 
+#include <list>
 #include <string>
+#include <utility>
+#include <vector>
 
 class LBusinessStore;
 class LProfile;
@@ -90,12 +93,48 @@ public:
     bool Advance(LDocumentVersion* now = nullptr);
 
 private:
+    friend class LClaimSet;
     const LBusinessStore& m_business;
     std::string m_list;
     std::string m_key;
     LFileKeyLock m_businessShare;
     LFileKeyLock m_document;
 };
+
+// The claims of one change in the order that every change shares, so that two changes never
+// wait for each other in a circle: its customers first, by key, then its documents, by list
+// and key. A change that learns of more documents from what it read under its first claims
+// (the invoices a payment paid) claims them in a second round; they belong to a customer it
+// holds already, and every change that writes a customer's documents claims the customer
+// first, so no other change holds them while waiting for a claim this one holds.
+class LClaimSet {
+public:
+    explicit LClaimSet(const LBusinessStore& business) : m_business(business) {}
+
+    void AddCustomer(const char* key);
+    void AddDocument(const char* list, const char* key);
+    // Claims what was added since the last round; false when a claim was not had in time
+    // (then the change writes nothing).
+    bool Claim();
+    // Ends every claim of the set.
+    void Clear();
+    // The held claim of that document; null when the set does not hold it.
+    LDocumentClaim* Find(const char* list, const char* key);
+    const LBusinessStore& Business() const { return m_business; }
+
+private:
+    const LBusinessStore& m_business;
+    std::list<LDocumentClaim> m_held;
+    std::vector<std::pair<std::string, std::string>> m_pending;
+};
+
+// Claims the document of key in list into claims after its customer and the other customer
+// named (a customer it moves to): the customer is read first, unclaimed, and read again once
+// all are held; a document that moved to another customer meanwhile is claimed again with
+// it. kCurrent when all are held; kGone when the document is not stored (its key and the
+// other customer are held then); kBusy when a claim was not had in time.
+LClaimState LClaimWithCustomer(LClaimSet& claims, const char* list, const char* key,
+                               const char* otherCustomer = "");
 
 // The same for a change that has no stored document to claim yet, and may make one: the
 // key is any text that names what it changes (a form's once-only id).

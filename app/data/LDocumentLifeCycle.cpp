@@ -8,6 +8,7 @@
 #include "app/data/LOperationJournal.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LPaymentAllocation.h"
+#include "app/data/LPaymentRecording.h"
 #include "app/data/LProfile.h"
 #include "app/data/LQVDraftOwner.h"
 #include "app/data/LRecordMigrations.h"
@@ -111,12 +112,56 @@ constexpr const char* kDeleteCreditNoteOperation = "DeleteCreditNote";
 constexpr const char* kInvoicesField = "Invoices";
 constexpr const char* kDeleteInvoiceReapplyOperation = "DeleteInvoiceReapply";
 constexpr const char* kPaymentsField = "Payments";
+// The intent of an edit of a recorded invoice: its key, its customer and total as stored
+// before, the stock it gives back ("Stock<n>Code", "Stock<n>Qty") and whether its saved
+// lines take stock.
+constexpr const char* kEditInvoiceOperation = "EditInvoice";
+constexpr const char* kFormerCustomerField = "FormerCustomer";
+constexpr const char* kFormerTotalField = "FormerTotal";
+constexpr const char* kStockCountField = "StockCount";
+constexpr const char* kTakeStockField = "TakeStock";
 
 bool SameText(const LRecord& record, const LRecord& other) {
     LStringLongTemplate<char> text, otherText;
     LRecordFormatText(record, text);
     LRecordFormatText(other, otherText);
     return strcmp(text.c_str(), otherText.c_str()) == 0;
+}
+
+// The stock an operation gives back, in its intent ("Stock<n>Code", "Stock<n>Qty").
+void WriteStock(LRecord& arguments, const LQVItemQuantityMap& stock) {
+    int n = 0;
+    for (auto* node = stock.GetNodes().GetFirst(); node; node = node->pNext) {
+        char field[64];
+        ++n;
+        snprintf(field, sizeof field, "Stock%dCode", n);
+        arguments.SetString(field, node->key.sz);
+        snprintf(field, sizeof field, "Stock%dQty", n);
+        arguments.SetFloat(field, node->value);
+    }
+    arguments.SetInt(kStockCountField, n);
+}
+
+void ReadStock(const LRecord& arguments, LQVItemQuantityMap& stock) {
+    const int lines = arguments.GetInt(kStockCountField, 0);
+    for (int i = 1; i <= lines; ++i) {
+        char field[64], code[kLFixedBufferSize];
+        snprintf(field, sizeof field, "Stock%dCode", i);
+        arguments.GetString(field, "", code);
+        snprintf(field, sizeof field, "Stock%dQty", i);
+        stock.SetValue(code, stock.GetValue(code, 0.0) + arguments.GetFloat(field, 0));
+    }
+}
+
+// The stock given back and, when the operation says so, the document's lines taken out,
+// each item once for the operation.
+void MoveStockOnce(LProfile& profile, LOperationIntent& intent, const LRecord& arguments,
+                   const LInvoice& document) {
+    LQVItemQuantityMap stock;
+    ReadStock(arguments, stock);
+    if (arguments.GetBool(kTakeStockField, false))
+        LInvoiceAddStockChanges(document, -1, stock);
+    LItemChangeQuantitiesOnce(profile, stock, intent);
 }
 
 // The customer side of recording: an invoice adds its total to the balance and sets the
@@ -194,8 +239,13 @@ bool RunRecording(LProfile& profile, LOperationIntent& intent, LRecord& argument
         if (!intent.Rewrite(arguments))
             return false;
     }
-    // The customer.
+    // The customer, and an invoice's stock when the recording moves it.
     MoveCustomer(profile, intent, type, recorded);
+    if (type == kLQVDocumentInvoice) {
+        LInvoice invoice;
+        invoice.CopyRecord(recorded);
+        MoveStockOnce(profile, intent, arguments, invoice);
+    }
     // The draft goes, and its number is given back. A draft that differs from the copy is
     // another document that took the key meanwhile.
     if (!arguments.GetBool(kKeepDraftField, false)) {
@@ -211,6 +261,49 @@ bool RunRecording(LProfile& profile, LOperationIntent& intent, LRecord& argument
     recorded.Invalidate();
     intent.End();
     return true;
+}
+
+// An edit of a recorded invoice, after the invoice was saved (or, when finished after a
+// crash, whatever was saved): each step shows on disk that it was done or runs once.
+void RunInvoiceEdit(LProfile& profile, LOperationIntent& intent, const LRecord& arguments) {
+    char key[kLFixedBufferSize], former[kLFixedBufferSize], customer[kLFixedBufferSize];
+    arguments.GetString(kKeyField, "", key);
+    arguments.GetString(kFormerCustomerField, "", former);
+    LInvoice invoice;
+    if (!key[0] || !profile.GetInvoices().Open(invoice, key)) {
+        intent.End();
+        return;
+    }
+    invoice.GetString("Customer", "", customer);
+    const long long formerTotal = arguments.GetInt64(kFormerTotalField, 0);
+    const long long total = invoice.GetInt64("Total", 0);
+    // A former customer that is no longer on file was renamed to the new one, balance and all.
+    const bool moved = strcmp(former, customer) != 0 && former[0] &&
+                       List(profile, kLListCustomers).TestRecordExists(former);
+    long long difference = total, lowered = 0;
+    if (moved) {
+        if (LMoneyNegate(formerTotal, lowered))
+            LOperationMoveBalanceOnce(profile, intent, former, lowered);
+        // The former customer's payments and credit notes let go of it.
+        LAllocationsUnderIntent underIntent(profile);
+        LInvoiceUnapplyEveryAllocation(profile, invoice);
+    } else if (!LMoneySubtract(difference, formerTotal)) {
+        difference = 0;
+    }
+    LOperationMoveBalanceOnce(profile, intent, customer, difference);
+    MoveStockOnce(profile, intent, arguments, invoice);
+    // A total that fell below what was paid.
+    {
+        LAllocationsUnderIntent underIntent(profile);
+        LInvoiceGiveUpExcessAllocations(profile, invoice);
+    }
+    invoice.SetString("IsDraft", "0");
+    invoice.Flush();
+    invoice.Invalidate();
+    LCustomerUpdateOldestDueDate(profile, customer);
+    if (moved)
+        LCustomerUpdateOldestDueDate(profile, former);
+    intent.End();
 }
 
 // Step 3 of deleting an invoice, from the start and when an interrupted one is finished:
@@ -377,9 +470,28 @@ void RunInvoiceDeletionReapply(LProfile& profile, LOperationIntent& intent,
     intent.End();
 }
 
+} // namespace
+
+bool LClaimForDeletion(LClaimSet& claims, const char* list, const char* key) {
+    if (LClaimWithCustomer(claims, list, key) == LClaimState::kBusy)
+        return false;
+    LRecord document;
+    if (LFileStoreListBase(claims.Business().GetDataStore(), list, kLListKeyField)
+            .Open(document, key)) {
+        char source[kLFixedBufferSize];
+        document.GetString("OrderNumber", "", source);
+        claims.AddDocument(kLListOrders, source);
+        document.GetString("QuoteNumber", "", source);
+        claims.AddDocument(kLListQuotes, source);
+    }
+    return claims.Claim();
+}
+
+namespace {
+
 // Records the draft of that key; key becomes the recorded key.
 bool RecordDraft(LProfile& profile, LQVDocumentType type, char* key, bool keepDraft,
-                 const char* wanted) {
+                 const char* wanted, const LQVItemQuantityMap* stock = nullptr) {
     const LFileSyncBatch batch;
     char recordedKey[kLFixedBufferSize];
     if (!LQVTakeRecordedKey(profile, type, wanted, recordedKey))
@@ -390,6 +502,10 @@ bool RecordDraft(LProfile& profile, LQVDocumentType type, char* key, bool keepDr
     arguments.SetString(kDraftField, key);
     arguments.SetString(kRecordedField, recordedKey);
     arguments.SetBool(kKeepDraftField, keepDraft);
+    if (stock) {
+        WriteStock(arguments, *stock);
+        arguments.SetBool(kTakeStockField, true);
+    }
     LOperationIntent intent;
     if (!intent.Begin(profile, arguments) || !RunRecording(profile, intent, arguments))
         return false;
@@ -429,6 +545,7 @@ void LQVFinishInterruptedOperations(LProfile& profile) {
         arguments.GetString(kOperationField, "", operation);
         if (LPaymentAllocationFinish(profile, intent, arguments) ||
             LInvoicePaymentFinish(profile, intent, arguments) ||
+            LPaymentRecordingFinish(profile, intent, arguments) ||
             LRecurringFinish(profile, intent, arguments) ||
             LRecordMigrationsFinish(profile, intent, arguments) ||
             ProcessChangeCurrencyFormatFinish(profile, intent, arguments) ||
@@ -447,6 +564,8 @@ void LQVFinishInterruptedOperations(LProfile& profile) {
             RunCreditNoteDeletion(profile, intent, arguments, true);
         else if (strcmp(operation, kDeleteInvoiceReapplyOperation) == 0)
             RunInvoiceDeletionReapply(profile, intent, arguments);
+        else if (strcmp(operation, kEditInvoiceOperation) == 0)
+            RunInvoiceEdit(profile, intent, arguments);
         else
             LChangeRefFinish(profile, intent, arguments);
         return true;
@@ -454,13 +573,13 @@ void LQVFinishInterruptedOperations(LProfile& profile) {
 }
 
 bool LInvoiceRecord(LProfile& profile, char* key, bool keepDraft, const char* wanted,
-                    bool noRecurring) {
+                    bool noRecurring, const LQVItemQuantityMap* stock) {
     LQVFinishInterruptedOperations(profile);
     // A draft is recorded.
     if (profile.GetInvoicesDrafts().TestRecordExists(key) &&
         !profile.GetInvoices().TestRecordExists(key) &&
         !profile.GetInvoicesRecurring().TestRecordExists(key))
-        return RecordDraft(profile, kLQVDocumentInvoice, key, keepDraft, wanted);
+        return RecordDraft(profile, kLQVDocumentInvoice, key, keepDraft, wanted, stock);
     // A template generates an invoice; its customer takes the template's salesperson.
     LInvoice invoice;
     if (noRecurring || !profile.GetInvoicesRecurring().Open(invoice, key) ||
@@ -502,8 +621,8 @@ bool LCreditNoteRecord(LProfile& profile, char* key, bool keepDraft) {
 
 bool LInvoiceDelete(LProfile& profile, const char* key) {
     LQVFinishInterruptedOperations(profile);
-    const LDocumentClaim claim(profile, kLListInvoices, key);
-    if (!claim.IsHeld())
+    LClaimSet claims(profile);
+    if (!LClaimForDeletion(claims, kLListInvoices, key))
         return false;
     // A draft.
     const LFileStoreListBase& drafts = profile.GetInvoicesDrafts();
@@ -535,8 +654,8 @@ bool LInvoiceDelete(LProfile& profile, const char* key) {
 
 bool LQVDeleteInvoice(const char* key, LProfile& profile) {
     LQVFinishInterruptedOperations(profile);
-    const LDocumentClaim claim(profile, kLListInvoices, key);
-    if (!claim.IsHeld())
+    LClaimSet claims(profile);
+    if (!LClaimForDeletion(claims, kLListInvoices, key))
         return false;
     LInvoice invoice;
     if (!LInvoiceOpen(profile, invoice, key))
@@ -556,8 +675,8 @@ bool LQVDeleteInvoice(const char* key, LProfile& profile) {
 
 bool LOrderDelete(LProfile& profile, const char* key) {
     LQVFinishInterruptedOperations(profile);
-    const LDocumentClaim claim(profile, kLListOrders, key);
-    if (!claim.IsHeld())
+    LClaimSet claims(profile);
+    if (!LClaimForDeletion(claims, kLListOrders, key))
         return false;
     RunDeletionOf(profile, kDeleteOrderOperation, key);
     profile.GetOrderTempStorage().Delete(key);
@@ -566,8 +685,8 @@ bool LOrderDelete(LProfile& profile, const char* key) {
 
 bool LQuoteDelete(LProfile& profile, const char* key) {
     LQVFinishInterruptedOperations(profile);
-    const LDocumentClaim claim(profile, kLListQuotes, key);
-    if (!claim.IsHeld())
+    LClaimSet claims(profile);
+    if (!LClaimForDeletion(claims, kLListQuotes, key))
         return false;
     RunDeletionOf(profile, kDeleteQuoteOperation, key);
     profile.GetQuoteTempStorage().Delete(key);
@@ -576,8 +695,8 @@ bool LQuoteDelete(LProfile& profile, const char* key) {
 
 bool LCreditNoteDelete(LProfile& profile, const char* key) {
     LQVFinishInterruptedOperations(profile);
-    const LDocumentClaim claim(profile, kLListCreditNotes, key);
-    if (!claim.IsHeld())
+    LClaimSet claims(profile);
+    if (!LClaimForDeletion(claims, kLListCreditNotes, key))
         return false;
     LRecord arguments;
     arguments.SetString(kOperationField, kDeleteCreditNoteOperation);
@@ -594,6 +713,31 @@ bool LCreditNoteDelete(LProfile& profile, const char* key) {
     if (intent.Begin(profile, arguments))
         RunCreditNoteDeletion(profile, intent, arguments, false);
     return true;
+}
+
+bool LInvoiceEditRecording::Begin(LProfile& profile, const char* key,
+                                  const LQVItemQuantityMap& givenBack, bool takeStock) {
+    LQVFinishInterruptedOperations(profile);
+    m_pProfile = &profile;
+    LInvoice stored;
+    if (!profile.GetInvoices().Open(stored, key))
+        return false;
+    m_arguments.ClearFields();
+    m_arguments.SetString(kOperationField, kEditInvoiceOperation);
+    m_arguments.SetString(kKeyField, key);
+    char former[kLFixedBufferSize];
+    stored.GetString("Customer", "", former);
+    m_arguments.SetString(kFormerCustomerField, former);
+    m_arguments.SetInt64(kFormerTotalField, stored.GetInt64("Total", 0));
+    WriteStock(m_arguments, givenBack);
+    m_arguments.SetBool(kTakeStockField, takeStock);
+    return m_intent.Begin(profile, m_arguments);
+}
+
+void LInvoiceEditRecording::Finish() {
+    if (m_pProfile)
+        RunInvoiceEdit(*m_pProfile, m_intent, m_arguments);
+    m_pProfile = nullptr;
 }
 
 void LInvoiceResetQuoteOrderStatus(LProfile& profile, LInvoice& invoice, bool recorded) {

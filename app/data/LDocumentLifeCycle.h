@@ -5,7 +5,10 @@
 // documents it came from, and converting orders and quotes into invoices.
 
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LDocumentClaim.h"
+#include "app/data/LOperationJournal.h"
 #include "app/data/LPaymentAllocation.h"
+#include "app/data/LStock.h"
 
 // Finishes the operations that a writer left half done when it died (their intents,
 // LOperationJournal.h), the repairs of paid and refunded amounts first. Opening a business
@@ -19,11 +22,33 @@ void LQVFinishInterruptedOperations(LProfile& profile);
 // recorded; a recorded copy that cannot be saved leaves the draft and the key as they were.
 // A recording completes even when its writer dies half-way: it is finished by the next
 // LQVFinishInterruptedOperations.
+// With stock, a recorded draft also gives that stock back (an order's) and takes its lines'
+// stock out, in the same operation.
 bool LInvoiceRecord(LProfile& profile, char* key, bool keepDraft, const char* wanted,
-                    bool noRecurring);
+                    bool noRecurring, const LQVItemQuantityMap* stock = nullptr);
 bool LOrderRecord(LProfile& profile, char* key, bool keepDraft, bool noRecurring);
 bool LQuoteRecord(LProfile& profile, char* key, bool keepDraft);
 bool LCreditNoteRecord(LProfile& profile, char* key, bool keepDraft);
+
+// Recording an edit of a recorded invoice as one operation (LOperationJournal.h): Begin, under
+// the invoice's claims and before the editor writes anything, notes the invoice as stored
+// (its customer and total) and the stock it gives back; the editor then saves the invoice
+// without moving any balance (LInvoiceSumTotalsBeforeRecording) and Finish moves the
+// balances by the difference, takes the stock of the saved lines when takeStock, lets
+// payments give up what the new total no longer covers, and ends. A writer that dies between
+// leaves the intent: the next LQVFinishInterruptedOperations finishes it from the invoice
+// as stored then (an invoice not saved yet moves nothing), each move once.
+class LInvoiceEditRecording {
+public:
+    bool Begin(LProfile& profile, const char* key, const LQVItemQuantityMap& givenBack,
+               bool takeStock);
+    void Finish();
+
+private:
+    LProfile* m_pProfile = nullptr;
+    LOperationIntent m_intent;
+    LRecord m_arguments;
+};
 
 // Delete the document of that key from every list and reverse what it changed: the
 // customer's balance, stock, the statuses of its source documents and its allocations. A
@@ -35,6 +60,11 @@ bool LInvoiceDelete(LProfile& profile, const char* key);
 bool LOrderDelete(LProfile& profile, const char* key);
 bool LQuoteDelete(LProfile& profile, const char* key);
 bool LCreditNoteDelete(LProfile& profile, const char* key);
+// The claims of deleting (or otherwise changing) the document of key in list, in the shared
+// order (LClaimSet): its customer, it, and the order and quote it came from. False when they
+// were not had in time. The deletions above claim so themselves; a caller that writes more
+// under the same claims (the inventory link's queue) claims first.
+bool LClaimForDeletion(LClaimSet& claims, const char* list, const char* key);
 // Deletes an invoice and applies the payments that referred to it again.
 bool LQVDeleteInvoice(const char* key, LProfile& profile);
 

@@ -19,8 +19,8 @@ bool MadeFromExistingOrder(LProfile& profile, const LInvoice& invoice) {
 // Answers whether a stock change was queued; busy is set when the claim was not had.
 bool DeleteInvoice(LProfile& profile, const char* key, bool& busy) {
     // The inventory link's queue and the deletion move once, under one claim.
-    const LDocumentClaim claim(profile, kLListInvoices, key);
-    if (!claim.IsHeld()) {
+    LClaimSet claims(profile);
+    if (!LClaimForDeletion(claims, kLListInvoices, key)) {
         busy = true;
         return false;
     }

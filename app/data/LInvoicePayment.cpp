@@ -103,8 +103,6 @@ bool RecordPayment(LProfile& profile, LInvoice& invoice, long long amount, const
     if (amount <= 0 || !invoice.GetPrimaryKey()[0])
         return false;
     const LFileSyncBatch batch;
-    // The invoice as the editor left it.
-    invoice.Flush();
     char text[kLFixedBufferSize];
     LRecord arguments;
     arguments.SetString(kOperationField, kInvoicePaymentOperation);
@@ -118,10 +116,15 @@ bool RecordPayment(LProfile& profile, LInvoice& invoice, long long amount, const
     invoice.GetString("Customer", "", text);
     arguments.SetString("Customer", text);
     arguments.SetBool(kSettlesField, settles);
-    // No other payment shares out this customer's open amounts meanwhile.
-    const LDocumentClaim customerClaim(profile, kLListCustomers, text);
-    if (!customerClaim.IsHeld())
+    // No other payment shares out this customer's open amounts meanwhile, and the invoice
+    // is not changed or deleted: a deleted one is not written back.
+    LClaimSet claims(profile);
+    claims.AddCustomer(text);
+    claims.AddDocument(kLListInvoices, invoice.GetPrimaryKey());
+    if (!claims.Claim() || !profile.GetInvoices().TestRecordExists(invoice.GetPrimaryKey()))
         return false;
+    // The invoice as the editor left it.
+    invoice.Flush();
     // Never beyond what is owed: the rest stays on the payment as the customer's credit.
     if (!settles)
         arguments.SetInt64(kAppliedField,
@@ -169,24 +172,23 @@ LPayInFullResult LInvoicePayInFull(LProfile& profile, const char* invoiceKey, co
         snprintf(key, kLFixedBufferSize, "%s", recorded.c_str());
         return LPayInFullResult::kAlreadyRecorded;
     }
-    // The invoice's amount paid moves: an editor that opened it before is told it changed.
-    LDocumentClaim invoiceClaim(profile, kLListInvoices, invoiceKey);
-    if (!invoiceClaim.IsHeld())
+    // The invoice's customer, then the invoice: its amount paid moves, and an editor that
+    // opened it before is told it changed.
+    LClaimSet claims(profile);
+    const LClaimState state = LClaimWithCustomer(claims, kLListInvoices, invoiceKey);
+    if (state == LClaimState::kGone)
+        return LPayInFullResult::kNothingToPay;
+    if (state != LClaimState::kCurrent)
         return LPayInFullResult::kBusy;
     LInvoice invoice;
     if (!profile.GetInvoices().Open(invoice, invoiceKey) || invoice.GetInt64("Total", 0) <= 0)
         return LPayInFullResult::kNothingToPay;
-    char customer[kLFixedBufferSize];
-    invoice.GetString("Customer", "", customer);
-    const LDocumentClaim customerClaim(profile, kLListCustomers, customer);
-    if (!customerClaim.IsHeld())
-        return LPayInFullResult::kBusy;
     LInvoiceUnapplyAllPayments(profile, invoice);
     if (!RecordPayment(profile, invoice, invoice.GetInt64("Total", 0), method, reference, false,
                        key))
         return LPayInFullResult::kFailed;
     form.NoteRecorded(key);
-    invoiceClaim.Advance();
+    claims.Find(kLListInvoices, invoiceKey)->Advance();
     return LPayInFullResult::kRecorded;
 }
 

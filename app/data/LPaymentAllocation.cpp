@@ -692,12 +692,9 @@ long long LInvoiceGetAmountOwed(LProfile& profile, LInvoice& invoice) {
     return LMoneySubtractSaturated(invoice.GetInt64("Total", 0), invoice.GetAmountPaid(profile));
 }
 
-void LOperationLowerBalanceOnce(LProfile& profile, LOperationIntent& intent,
-                                const LRecord& arguments, long long amount) {
-    char customer[kLFixedBufferSize];
-    arguments.GetString("Customer", "", customer);
-    long long delta;
-    if (!customer[0] || !LMoneyNegate(amount, delta))
+void LOperationMoveBalanceOnce(LProfile& profile, LOperationIntent& intent, const char* customer,
+                               long long delta) {
+    if (!customer[0] || delta == 0)
         return;
     LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
     intent.UpdateOnce(customers, customer, [delta](LRecord& record) {
@@ -707,6 +704,15 @@ void LOperationLowerBalanceOnce(LProfile& profile, LOperationIntent& intent,
         record.SetInt64("Balance", balance);
         return true;
     });
+}
+
+void LOperationLowerBalanceOnce(LProfile& profile, LOperationIntent& intent,
+                                const LRecord& arguments, long long amount) {
+    char customer[kLFixedBufferSize];
+    arguments.GetString("Customer", "", customer);
+    long long delta;
+    if (LMoneyNegate(amount, delta))
+        LOperationMoveBalanceOnce(profile, intent, customer, delta);
 }
 
 namespace {
@@ -1005,12 +1011,12 @@ bool LPaymentCreatePrimaryKey(LProfile& profile, char* key) {
 }
 
 bool LPaymentDelete(const char* key, LProfile& profile, bool refund) {
-    // A second deletion, at once or later, finds the payment gone.
-    const LDocumentClaim claim(profile, kLListPayments, key);
-    if (!claim.IsHeld())
-        return false;
-    if (!PaymentsOf(profile).TestRecordExists(key))
-        return true;
+    // A second deletion, at once or later, finds the payment gone. Its customer, then it,
+    // then the invoices it paid are claimed.
+    LClaimSet claims(profile);
+    const LClaimState state = LClaimWithCustomer(claims, kLListPayments, key);
+    if (state != LClaimState::kCurrent)
+        return state == LClaimState::kGone;
     LRecord arguments;
     arguments.SetString(kOperationField, kDeletePaymentOperation);
     arguments.SetString(kKeyField, key);
@@ -1021,8 +1027,12 @@ bool LPaymentDelete(const char* key, LProfile& profile, bool refund) {
         payment.GetAppliedToInvoices(invoices, profile);
         arguments.SetString(kInvoicesField, invoices.c_str());
         CopyCustomer(arguments, payment);
+        for (LCommaSeparatedListIteratorTemplate<char> it(invoices); !it.IsFinished(); it.Next())
+            claims.AddDocument(kLListInvoices, it.GetItem().c_str());
     }
     payment.Invalidate();
+    if (!claims.Claim())
+        return false;
     LOperationIntent intent;
     if (intent.Begin(profile, arguments))
         RunPaymentDeletion(profile, intent, arguments, false);

@@ -50,6 +50,10 @@ bool LPaymentAllocationIsRepair(const LRecord& arguments);
 // often the operation is finished.
 void LOperationLowerBalanceOnce(LProfile& profile, LOperationIntent& intent,
                                 const LRecord& arguments, long long amount);
+// The same for the balance of customer, moved by delta (a customer without record is not
+// made).
+void LOperationMoveBalanceOnce(LProfile& profile, LOperationIntent& intent, const char* customer,
+                               long long delta);
 
 // The computed status of an invoice.
 enum LInvoiceStatus : int {

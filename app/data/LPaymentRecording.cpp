@@ -2,11 +2,15 @@
 
 #include "app/data/LCustomer.h"
 #include "app/data/LCustomerBalance.h"
+#include "app/data/LOperationJournal.h"
 #include "app/data/LPayment.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LPaymentForms.h"
 #include "app/data/LProfile.h"
+#include "app/data/LSortedInvoiceList.h"
+#include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LFileUpdateLock.h"
+#include "llib/gen/LPrintf.h"
 #include "llib/gen/LProcessInterface.h"
 
 #include <cstring>
@@ -15,23 +19,73 @@
 
 namespace {
 
-// A new record under a fresh key, made exclusively: two writers never share one key.
-bool CreatePayment(LProfile& business, LPayment& payment, std::string& key) {
+// The intent of a recording: the payment's key, its fields, whether it was stored before
+// and, when its customer or amount changed, the customer and amount the balance gives back.
+constexpr const char* kOperationField = "Operation";
+constexpr const char* kPaymentRecordOperation = "PaymentRecord";
+constexpr const char* kKeyField = "Key";
+constexpr const char* kStoredField = "Stored";
+constexpr const char* kMovedField = "Moved";
+constexpr const char* kFormerCustomerField = "FormerCustomer";
+constexpr const char* kFormerAmountField = "FormerAmount";
+constexpr const char* kFormIdField = "FormId";
+constexpr const char* kPaymentFields[] = {"Date",     "Amount",       "PaymentMethod",
+                                          "Customer", "PayRefNumber", "IsRefund"};
+
+enum class Written { kYes, kKeyTaken, kFailed };
+
+// 1. The payment's record with the fields, a new one made exclusively under the key and
+// marked as the operation's, so that a run finished again knows it as its own.
+Written WritePayment(LProfile& business, LOperationIntent& intent, const LRecord& arguments,
+                     LPayment& payment) {
     LAppDataBaseList<LPayment> payments(business, kLListPayments);
-    for (;;) {
-        char fresh[kLFixedBufferSize];
-        if (!LPaymentCreatePrimaryKey(business, fresh))
-            return false;
-        payments.CreateNewRecordExclusive(payment, fresh);
+    char key[kLFixedBufferSize], text[kLFixedBufferSize];
+    arguments.GetString(kKeyField, "", key);
+    if (!key[0])
+        return Written::kFailed;
+    const bool stored = arguments.GetBool(kStoredField, false);
+    if (payments.Open(payment, key)) {
+        if (!stored && !intent.HoldsMark(payment))
+            return Written::kKeyTaken;
+    } else {
+        payments.CreateNewRecordExclusive(payment, key);
+        intent.Mark(payment);
         const LFileStoreSaveResult result = payments.Save(payment, true);
-        if (result == kLFileStoreSaved) {
-            key = fresh;
-            return true;
-        }
         payment.ClearUnsavedChanges();
-        if (result != kLFileStoreKeyTaken)
-            return false;
+        if (result != kLFileStoreSaved) {
+            payment.Invalidate();
+            return result == kLFileStoreKeyTaken ? Written::kKeyTaken : Written::kFailed;
+        }
+        intent.Remember(LFileStoreListBase(business.GetDataStore(), kLListPayments, kLListKeyField),
+                        key);
     }
+    for (const char* field : kPaymentFields) {
+        arguments.GetString(field, "", text);
+        payment.SetString(field, text);
+    }
+    return payment.Flush() ? Written::kYes : Written::kFailed;
+}
+
+// 3. The balances, each once: a new or moved payment lowers its customer's (a refund raises
+// it), and a moved one gives back what it did to its former customer's.
+void MoveBalances(LProfile& business, LOperationIntent& intent, const LRecord& arguments) {
+    if (!arguments.GetBool(kMovedField, false))
+        return;
+    char customer[kLFixedBufferSize], former[kLFixedBufferSize];
+    arguments.GetString("Customer", "", customer);
+    arguments.GetString(kFormerCustomerField, "", former);
+    const long long sign = arguments.GetBool("IsRefund", false) ? 1 : -1;
+    long long delta = 0, given = 0;
+    if (__builtin_mul_overflow(arguments.GetInt64("Amount", 0), sign, &delta) ||
+        __builtin_mul_overflow(arguments.GetInt64(kFormerAmountField, 0), -sign, &given))
+        return;
+    if (strcmp(former, customer) == 0) {
+        if (!__builtin_add_overflow(delta, given, &delta))
+            LOperationMoveBalanceOnce(business, intent, customer, delta);
+        return;
+    }
+    LOperationMoveBalanceOnce(business, intent, former, given);
+    LOperationMoveBalanceOnce(business, intent, customer, delta);
 }
 
 } // namespace
@@ -68,17 +122,23 @@ LPaymentRecordResult LPaymentRecord(LProfile& business, LPaymentRecordEntry& ent
             return LPaymentRecordResult::kAlreadyRecorded;
         }
     }
+    // The customers (the stored payment's and the one it goes to), then the payment.
     LAppDataBaseList<LPayment> payments(business, kLListPayments);
-    std::optional<LDocumentClaim> paymentClaim;
+    LClaimSet claims(business);
     if (!entry.key.empty()) {
-        paymentClaim.emplace(business, kLListPayments, entry.key.c_str());
-        if (!paymentClaim->IsHeld())
+        LClaimState state =
+            LClaimWithCustomer(claims, kLListPayments, entry.key.c_str(), entry.customer.c_str());
+        // A key that names no payment is answered below (or makes a new one).
+        if (state == LClaimState::kGone && !entry.version)
+            state = LClaimState::kCurrent;
+        if (state == LClaimState::kCurrent && entry.version)
+            state = claims.Find(kLListPayments, entry.key.c_str())->Check(*entry.version);
+        if (state != LClaimState::kCurrent)
+            return notCurrent(state);
+    } else {
+        claims.AddCustomer(entry.customer.c_str());
+        if (!claims.Claim())
             return notCurrent(LClaimState::kBusy);
-        if (entry.version) {
-            const LClaimState state = paymentClaim->Check(*entry.version);
-            if (state != LClaimState::kCurrent)
-                return notCurrent(state);
-        }
     }
     const LFileSyncBatch batch;
     LPayment payment;
@@ -87,44 +147,85 @@ LPaymentRecordResult LPaymentRecord(LProfile& business, LPaymentRecordEntry& ent
                         payment.GetBool("IsRefund", false) == entry.refund;
     if (!entry.key.empty() && !stored && !entry.newWhenMissing)
         return LPaymentRecordResult::kNotFound;
-    // The customers whose open amounts the payment shares out or gives back, in key order
-    // so that two recordings never wait for each other's second claim.
-    char former[kLFixedBufferSize] = "";
-    if (stored)
-        payment.GetString("Customer", "", former);
-    std::string customers[2] = {former, entry.customer};
-    if (customers[0] > customers[1])
-        std::swap(customers[0], customers[1]);
-    std::optional<LDocumentClaim> customerClaims[2];
-    for (int i = 0; i < 2; ++i) {
-        if (customers[i].empty())
-            continue;
-        customerClaims[i].emplace(business, kLListCustomers, customers[i].c_str());
-        if (!customerClaims[i]->IsHeld())
-            return notCurrent(LClaimState::kBusy);
-    }
+    // The invoices it paid and those it pays, each still as its window showed it.
     if (stored) {
-        char customer[kLFixedBufferSize];
-        payment.GetString("Customer", "", customer);
-        moved = strcasecmp(customer, entry.customer.c_str()) != 0 ||
-                payment.GetInt64("Amount", 0) != entry.amount;
-        if (moved) {
-            LCoreDataPaymentReverse(business, payment, entry.refund);
-            retotal(customer);
-            LPaymentUnapply(payment, business, entry.refund);
-        }
-    } else if (!CreatePayment(business, payment, entry.key)) {
-        entry.key.clear();
-        return LPaymentRecordResult::kFailed;
+        LStringLongTemplate<char> paid;
+        payment.GetAppliedToInvoices(paid, business);
+        for (LCommaSeparatedListIteratorTemplate<char> it(paid); !it.IsFinished(); it.Next())
+            claims.AddDocument(kLListInvoices, it.GetItem().c_str());
     }
-    payment.SetString("Date", entry.date.c_str());
-    payment.SetInt64("Amount", entry.amount);
-    payment.SetString("PaymentMethod", entry.method.c_str());
-    payment.SetString("Customer", entry.customer.c_str());
-    payment.SetString("PayRefNumber", entry.reference.c_str());
-    payment.SetString("IsRefund", entry.refund ? "1" : "0");
-    if (!payment.Flush())
-        return LPaymentRecordResult::kFailed;
+    for (const LPaymentShownInvoice& invoice : entry.invoices)
+        claims.AddDocument(kLListInvoices, invoice.key.c_str());
+    if (entry.unpaidInvoices) {
+        LSortedInvoiceList unpaid(business);
+        unpaid.LoadUnpaidInvoices(entry.customer.c_str());
+        for (const LSortedInvoice* row = unpaid.GetInvoices().GetFirst(); row; row = row->pNext)
+            claims.AddDocument(kLListInvoices, row->szKey);
+    }
+    if (!claims.Claim())
+        return notCurrent(LClaimState::kBusy);
+    for (const LPaymentShownInvoice& shown : entry.invoices) {
+        LInvoice invoice;
+        LClaimState state = LClaimState::kCurrent;
+        if (!business.GetInvoices().Open(invoice, shown.key.c_str()))
+            state = LClaimState::kGone;
+        else if (shown.shown && (invoice.GetInt64("Total", 0) != shown.total ||
+                                 invoice.GetAmountPaid(business) != shown.paid))
+            state = LClaimState::kChanged;
+        if (state != LClaimState::kCurrent) {
+            entry.changedInvoice = shown.key;
+            return notCurrent(state);
+        }
+    }
+    // One operation from the first write to the balances (LOperationJournal.h): a writer
+    // killed on the way leaves it to the next start, which writes the record and moves the
+    // balances once; what the settlement shared out by then is kept whole by its own intents.
+    char former[kLFixedBufferSize] = "";
+    long long formerAmount = 0;
+    if (stored) {
+        payment.GetString("Customer", "", former);
+        formerAmount = payment.GetInt64("Amount", 0);
+        moved = strcasecmp(former, entry.customer.c_str()) != 0 || formerAmount != entry.amount;
+    }
+    LRecord arguments;
+    arguments.SetString(kOperationField, kPaymentRecordOperation);
+    arguments.SetBool(kStoredField, stored);
+    arguments.SetBool(kMovedField, moved);
+    arguments.SetString(kFormerCustomerField, stored ? former : "");
+    arguments.SetInt64(kFormerAmountField, stored ? formerAmount : 0);
+    arguments.SetString("Date", entry.date.c_str());
+    arguments.SetInt64("Amount", entry.amount);
+    arguments.SetString("PaymentMethod", entry.method.c_str());
+    arguments.SetString("Customer", entry.customer.c_str());
+    arguments.SetString("PayRefNumber", entry.reference.c_str());
+    arguments.SetString("IsRefund", entry.refund ? "1" : "0");
+    arguments.SetString(kFormIdField, form ? entry.formId.c_str() : "");
+    LOperationIntent intent;
+    for (;;) {
+        if (!stored) {
+            char fresh[kLFixedBufferSize];
+            if (!LPaymentCreatePrimaryKey(business, fresh)) {
+                entry.key.clear();
+                return LPaymentRecordResult::kFailed;
+            }
+            entry.key = fresh;
+        }
+        arguments.SetString(kKeyField, entry.key.c_str());
+        if (!intent.Begin(business, arguments))
+            return LPaymentRecordResult::kFailed;
+        if (stored && moved)
+            LPaymentUnapply(payment, business, entry.refund);
+        payment.Invalidate();
+        const Written written = WritePayment(business, intent, arguments, payment);
+        if (written == Written::kYes)
+            break;
+        intent.End();
+        if (written == Written::kFailed || stored) {
+            if (!stored)
+                entry.key.clear();
+            return LPaymentRecordResult::kFailed;
+        }
+    }
     LCustomer customer;
     if (LAppDataBaseList<LCustomer>(business, kLListCustomers)
             .Open(customer, entry.customer.c_str())) {
@@ -133,15 +234,71 @@ LPaymentRecordResult LPaymentRecord(LProfile& business, LPaymentRecordEntry& ent
     }
     if (settle)
         settle(payment);
+    MoveBalances(business, intent, arguments);
+    intent.End();
+    // As the file has it, without the operation's mark.
+    payment.Invalidate();
+    if (!payments.Open(payment, entry.key.c_str()))
+        return LPaymentRecordResult::kFailed;
     if (moved) {
-        LCoreDataPaymentApply(business, payment, entry.refund ? -1 : 1);
+        if (stored && strcasecmp(former, entry.customer.c_str()) != 0)
+            retotal(former);
         retotal(entry.customer.c_str());
     }
     payment.SetInt64(kLQVRevisionField, LDocumentGetRevision(payment) + 1);
     payment.Flush();
+    // An editor that opened an invoice it paid is told it changed.
+    for (const LPaymentShownInvoice& invoice : entry.invoices)
+        if (LDocumentClaim* claim = claims.Find(kLListInvoices, invoice.key.c_str()))
+            claim->Advance();
     if (entry.version)
         *entry.version = LDocumentVersionOf(business, payment);
     if (form)
         form->NoteRecorded(entry.key);
     return moved ? LPaymentRecordResult::kSavedAndMoved : LPaymentRecordResult::kSaved;
+}
+
+std::string LPaymentRefusalMessage(const LPaymentRecordEntry& entry, LClaimState state,
+                                   const char* kindName) {
+    if (entry.changedInvoice.empty() ||
+        (state != LClaimState::kChanged && state != LClaimState::kGone))
+        return LClaimMessage(state, kindName);
+    char text[kLFixedBufferSize * 2];
+    tplsnprintf(text, sizeof text,
+                state == LClaimState::kGone
+                    ? "請求書「%s」は、表示した後にほかのユーザーが削除しました。%sは記録されて"
+                      "いません。"
+                    : "請求書「%s」は、表示した後にほかのユーザーが変更しました。%sは記録されて"
+                      "いません。割り当てを確認してから、もう一度記録してください。",
+                entry.changedInvoice.c_str(), kindName);
+    return text;
+}
+
+bool LPaymentRecordingFinish(LProfile& business, LOperationIntent& intent,
+                             const LRecord& arguments) {
+    char operation[kLFixedBufferSize], formId[kLFixedBufferSize], key[kLFixedBufferSize];
+    arguments.GetString(kOperationField, "", operation);
+    if (strcmp(operation, kPaymentRecordOperation) != 0)
+        return false;
+    LPayment payment;
+    if (WritePayment(business, intent, arguments, payment) == Written::kYes) {
+        MoveBalances(business, intent, arguments);
+        // The form recorded its payment: posted again, it records none.
+        arguments.GetString(kFormIdField, "", formId);
+        arguments.GetString(kKeyField, "", key);
+        if (formId[0]) {
+            LPaymentFormClaim form(business, formId);
+            if (form.IsHeld())
+                form.NoteRecorded(key);
+        }
+    }
+    payment.Invalidate();
+    intent.End();
+    char customer[kLFixedBufferSize];
+    for (const char* field : {kFormerCustomerField, "Customer"}) {
+        arguments.GetString(field, "", customer);
+        if (customer[0])
+            LPaymentRetotalQuietly(business, customer);
+    }
+    return true;
 }

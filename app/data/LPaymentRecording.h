@@ -5,19 +5,32 @@
 // invoices, and a new or moved payment takes its amount off the customer's balance once,
 // with the customer's oldest due date recomputed the caller's way.
 //
-// One recording at a time: the payment (or, for a new one, its form's once-only id) and its
-// customer are claimed from the first read to the last write (LDocumentClaim.h), so that two
-// payments of one customer never share out the same open amount, and a form posted again
-// records nothing more.
+// One recording at a time: a new payment's form (its once-only id), then its customers, the
+// payment and the invoices it pays or paid are claimed from the first read to the last write
+// in the shared order (LClaimSet, LDocumentClaim.h), so that two payments of one customer
+// never share out the same open amount, an invoice edited or deleted meanwhile is never
+// written from a stale copy, and a form posted again records nothing more.
 
 #include "app/data/LDocumentClaim.h"
 #include "app/data/LPaymentForms.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
+class LOperationIntent;
 class LPayment;
 class LProfile;
+class LRecord;
+
+// An invoice the settlement pays. A window that showed its figures names them: the
+// recording then goes on only while the invoice is still as shown.
+struct LPaymentShownInvoice {
+    std::string key;
+    bool shown = false;
+    long long total = 0;
+    long long paid = 0;
+};
 
 struct LPaymentRecordEntry {
     // The stored payment's key; empty for a new one (then set to the new key).
@@ -37,6 +50,12 @@ struct LPaymentRecordEntry {
     // Of a new payment: the once-only id of the form it came from (LPaymentForms.h); empty
     // for none.
     std::string formId;
+    // The invoices the settlement pays; with unpaidInvoices, also every invoice of the
+    // customer that is not paid in full (a settlement that shares the amount out itself).
+    std::vector<LPaymentShownInvoice> invoices;
+    bool unpaidInvoices = false;
+    // Set, with kNotCurrent, to the invoice that was deleted or changed since it was shown.
+    std::string changedInvoice;
 };
 
 enum class LPaymentRecordResult : int {
@@ -64,3 +83,12 @@ LPaymentRecordResult LPaymentRecord(LProfile& business, LPaymentRecordEntry& ent
                                     const std::function<void(const char* customer)>& retotal,
                                     LClaimState* claimState = nullptr);
 void LPaymentRetotalQuietly(LProfile& business, const char* customer);
+// Finishes a recording whose writer died after its first write (LQVFinishInterruptedOperations):
+// the record with its fields, the balances once, the form noted; what was not shared out
+// stays free on the payment. False when the intent is another operation's.
+bool LPaymentRecordingFinish(LProfile& business, LOperationIntent& intent,
+                             const LRecord& arguments);
+// What a refused recording tells: of the invoice entry.changedInvoice when one was not as
+// shown, else of the payment (LClaimMessage).
+std::string LPaymentRefusalMessage(const LPaymentRecordEntry& entry, LClaimState state,
+                                   const char* kindName);

@@ -106,8 +106,10 @@ bool LCreditNoteDialog::RunRecordMethod() {
 }
 
 void LCreditNoteDialog::AfterRecording() {
-    if (m_bPromptApply && PromptApplyCreditNote())
-        LOpenApplyCreditNoteDialog(hWindow, m_business, m_szCreditNoteKey, "");
+    // Applied from here, the credit note is still the one this editor holds.
+    if (m_bPromptApply && PromptApplyCreditNote() &&
+        LOpenApplyCreditNoteDialog(hWindow, m_business, m_szCreditNoteKey, ""))
+        m_document.TakeOwnChange();
     // An editor left open after a failed output asks once.
     if (m_bRecordedNow)
         m_bPromptApply = false;
@@ -188,7 +190,9 @@ bool LCreditNoteDialog::ValidateDraftCreditNote() {
 bool LCreditNoteDialog::CmRecord() {
     if (!ValidateCreditNote())
         return false;
-    LEditorDocumentSave save(m_document);
+    char customer[kLFixedBufferSize];
+    GetCustomerName(customer);
+    LEditorDocumentSave save(m_document, customer);
     if (!save.Allowed(hWindow))
         return false;
     {

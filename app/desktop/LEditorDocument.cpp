@@ -41,6 +41,17 @@ void LEditorDocument::Remember(const char* key) {
         m_list.clear();
 }
 
+void LEditorDocument::TakeOwnChange() {
+    LRecord stored;
+    if (m_list.empty() ||
+        !LFileStoreListBase(m_pBusiness->GetDataStore(), m_list.c_str(), kLListKeyField)
+             .Open(stored, m_key.c_str()))
+        return;
+    const LDocumentVersion now = LDocumentVersionOf(*m_pBusiness, stored);
+    if (now.currencyDigits == m_version.currencyDigits && now.revision == m_version.revision + 1)
+        m_version = now;
+}
+
 bool LEditorDocument::CreateDraft(const char* customer, char* key) {
     LQVItemCollectionRecord draft;
     if (!LQVCreateDraft(*m_pBusiness, draft, m_type))
@@ -58,18 +69,24 @@ const char* LEditorDocument::KindName() const {
     return kKindNames[m_type];
 }
 
-LEditorDocumentSave::LEditorDocumentSave(LEditorDocument& document) : m_document(document) {
+LEditorDocumentSave::LEditorDocumentSave(LEditorDocument& document, const char* customer)
+    : m_document(document) {
     if (document.m_list.empty())
         return;
-    m_claim.emplace(*document.m_pBusiness, document.m_list.c_str(), document.m_key.c_str());
-    m_state = m_claim->Check(document.m_version);
+    // The customers the save may write first, in the order every change shares.
+    m_claims.emplace(*document.m_pBusiness);
+    const char* list = document.m_list.c_str();
+    const char* key = document.m_key.c_str();
+    m_state = LClaimWithCustomer(*m_claims, list, key, customer) == LClaimState::kBusy
+                  ? LClaimState::kBusy
+                  : m_claims->Find(list, key)->Check(document.m_version);
 }
 
 bool LEditorDocumentSave::Allowed(QWidget* parent) {
     if (m_state == LClaimState::kCurrent)
         return true;
-    // Nothing is written after a refusal: the claim is not held across the alert.
-    m_claim.reset();
+    // Nothing is written after a refusal: the claims are not held across the alert.
+    m_claims.reset();
     char caption[kLFixedBufferSize];
     tplsnprintf(caption, sizeof caption, "%sを保存", m_document.KindName());
     LAlert alert(parent, LClaimMessage(m_state, m_document.KindName()).c_str(), caption);
@@ -84,14 +101,15 @@ void LEditorDocumentSave::Done(const char* key) {
     LEditorDocument& document = m_document;
     const char* list = ListHolding(*document.m_pBusiness, document.m_type, key);
     bool advanced = false;
-    if (list && m_claim && document.m_list == list && document.m_key == key) {
-        advanced = m_claim->Advance(&document.m_version);
+    LDocumentClaim* claim = m_claims && list ? m_claims->Find(list, key) : nullptr;
+    if (claim) {
+        advanced = claim->Advance(&document.m_version);
     } else if (list) {
         // Recorded under its number, or saved into a new draft or template.
         LDocumentClaim moved(*document.m_pBusiness, list, key);
         advanced = moved.Advance(&document.m_version);
     }
-    m_claim.reset();
+    m_claims.reset();
     if (advanced) {
         document.m_list = list;
         document.m_key = key;

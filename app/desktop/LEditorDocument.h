@@ -28,6 +28,11 @@ public:
     // A new draft of the type for customer, written at once and remembered; key
     // (kLFixedBufferSize bytes) receives its key.
     bool CreateDraft(const char* customer, char* key);
+    // After one change that the operator made from this editor through another window (a
+    // credit note applied): the stored document one revision past the one held is held from
+    // then on. A document that someone else changed too stays as held, and its next save is
+    // refused.
+    void TakeOwnChange();
     // The name of the document's kind in messages ("請求書").
     const char* KindName() const;
 
@@ -58,8 +63,9 @@ private:
 // One save over the remembered document, claimed while this lives.
 class LEditorDocumentSave {
 public:
-    // Claims the document and checks it against the version the editor remembers.
-    explicit LEditorDocumentSave(LEditorDocument& document);
+    // Claims the document, after its customer and the customer named (the one the form
+    // gives it), and checks it against the version the editor remembers.
+    explicit LEditorDocumentSave(LEditorDocument& document, const char* customer = "");
     LEditorDocumentSave(const LEditorDocumentSave&) = delete;
     LEditorDocumentSave& operator=(const LEditorDocumentSave&) = delete;
 
@@ -74,7 +80,7 @@ public:
 
 private:
     LEditorDocument& m_document;
-    std::optional<LDocumentClaim> m_claim;
+    std::optional<LClaimSet> m_claims;
     LClaimState m_state = LClaimState::kGone;
 };
 

@@ -355,8 +355,6 @@ private:
     bool m_bTaxQuestionAsked = false;
     long long m_documentTotal = 0;
     bool m_bFilledDuringEdit = false;
-    // The customer menu renamed the invoice's customer: the invoice stays with it.
-    bool m_bCustomerRenamed = false;
     // The customer menu's answer for the save under way; none when it was not asked.
     std::optional<LSalesCustomerChange> m_customerChange;
     // The stored invoice (draft, template or recorded) the editor works on.

@@ -161,11 +161,13 @@ bool LInvoiceDialog::CmRecord() {
 }
 
 bool LInvoiceDialog::RecordClaimed() {
-    LEditorDocumentSave save(m_document);
+    char customer[kLFixedBufferSize];
+    GetCustomerName(customer);
+    LEditorDocumentSave save(m_document, customer);
     if (!save.Allowed(hWindow))
         return false;
-    // The stock the invoice held before, and that of its order, come back once
-    // the invoice was recorded: a recording stopped before that moves nothing.
+    // The stock the invoice held before, and that of its order, come back in the recording
+    // (or the edit's operation): a recording stopped before that moves nothing.
     LQVItemQuantityMap stock;
     bool orderHandedOver = false;
     {
@@ -183,27 +185,31 @@ bool LInvoiceDialog::RecordClaimed() {
         if (LOrderOpen(m_business, order, m_szSourceOrder))
             LOrderAddStockChanges(order, 1, stock);
     }
+    // An edit of a recorded invoice is one operation with the balances and stock it moves.
+    const bool editsRecorded = !m_bNewInvoice && IsKeyOf(kLListInvoices, m_szInvoiceKey);
+    LInvoiceEditRecording edit;
+    if (editsRecorded && !edit.Begin(m_business, m_szInvoiceKey, stock, true))
+        return false;
     if (!SaveInvoice(m_szSourceOrder[0] == 0))
         return false;
+    if (editsRecorded) {
+        edit.Finish();
+        save.Done(m_szInvoiceKey);
+        return true;
+    }
     // A number another process took meanwhile gives the next free one.
     if (m_bNewInvoice) {
         char wanted[kLFixedBufferSize];
         if (!GetWantedKey(wanted, true) ||
-            !LInvoiceRecord(m_business, m_szInvoiceKey, false, wanted, false))
+            !LInvoiceRecord(m_business, m_szInvoiceKey, false, wanted, false, &stock))
             return false;
         LInvoiceSetNumberAfter(m_business, m_szInvoiceKey);
-    } else if (!IsKeyOf(kLListInvoices, m_szInvoiceKey) &&
-               !LInvoiceRecord(m_business, m_szInvoiceKey, false, nullptr, true)) {
+    } else if (!LInvoiceRecord(m_business, m_szInvoiceKey, false, nullptr, true, &stock)) {
         return false;
     }
     LInvoice invoice;
     if (!LInvoiceOpen(m_business, invoice, m_szInvoiceKey))
         return false;
-    LInvoiceAddStockChanges(invoice, -1, stock);
-    LItemChangeQuantities(m_business, stock);
-    // An edited invoice whose total fell below what was paid.
-    if (!m_bNewInvoice)
-        LInvoiceGiveUpExcessAllocations(m_business, invoice);
     invoice.SetString("IsDraft", "0");
     invoice.Flush();
     invoice.Invalidate();

@@ -64,14 +64,11 @@ bool LInvoiceDialog::SaveInvoice(LInvoice& invoice, bool inventoryLink) {
     char name[kLFixedBufferSize], stored[kLFixedBufferSize];
     GetCustomerName(name);
     invoice.GetString("Customer", "", stored);
-    const bool recorded = IsKeyOf(kLListInvoices, invoice.GetPrimaryKey());
     // First: the operator may still keep the customer, and then nothing has moved.
-    m_bCustomerRenamed = false;
     if (!SaveNewCustomer(invoice, name))
         return false;
-    // The invoice leaves its old customer (a renamed customer keeps it).
-    if (stored[0] && !LCustomerKeysEqual(stored, name) && recorded && !m_bCustomerRenamed)
-        LInvoiceLeaveCustomer(m_business, invoice, stored);
+    // A recorded invoice leaves its old customer when its edit is finished
+    // (LInvoiceEditRecording; a renamed customer keeps it).
     // The source documents.
     if (m_szSourceQuote[0]) {
         invoice.SetString("QuoteNumber", m_szSourceQuote);
@@ -255,7 +252,8 @@ int LInvoiceDialog::ProcessSaveItems(LProcessInterface& process, LProfile& busin
     process.SetStatus("合計金額を計算", 0);
     process.SetStatus("合計金額を計算中...", 1);
     process.SetProgress(0.5);
-    LInvoiceSumTotals(business, invoice);
+    // A recorded invoice's balance moves when its edit is finished.
+    LInvoiceSumTotalsBeforeRecording(business, invoice);
     process.SetProgress(1);
     process.SetStatus("合計金額の計算が完了しました", 1);
     return 0;
@@ -294,7 +292,6 @@ bool LInvoiceDialog::SaveNewCustomer(LInvoice& invoice, const char* name) {
         if (!LSalesEditorRenameCustomer(hWindow, m_business, stored, name))
             return false;
         invoice.SetString("Customer", name);
-        m_bCustomerRenamed = true;
         return true;
     case LSalesCustomerChange::kNewCustomer:
         invoice.SetString("Customer", name);

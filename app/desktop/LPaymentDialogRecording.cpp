@@ -178,13 +178,19 @@ bool LPaymentDialog::RecordPayment(LPaymentData& data) {
     entry.newWhenMissing = true;
     if (m_openedVersion)
         entry.version = &*m_openedVersion;
+    // Each invoice the settlement writes is claimed and must still be as the dialog shows it.
+    for (const LSortedInvoice* row = m_allocation.GetList().GetInvoices().GetFirst(); row;
+         row = row->pNext)
+        if (m_allocation.GetApplied(*row) != 0 || row->iStartApplied != 0)
+            entry.invoices.push_back({row->szKey, true, row->iTotal, row->iPaid});
     LClaimState state = LClaimState::kCurrent;
     const LPaymentRecordResult result = LPaymentRecord(
         m_business, entry, [this](LPayment& payment) { SettleInvoices(payment); },
         [this](const char* customer) { RetotalCustomer(customer); }, &state);
     if (result == LPaymentRecordResult::kNotCurrent) {
         // Changed or deleted by someone else since the dialog opened it: nothing recorded.
-        LAlert alert(hWindow, LClaimMessage(state, "入金").c_str(), kPayNowRefusedCaption);
+        LAlert alert(hWindow, LPaymentRefusalMessage(entry, state, "入金").c_str(),
+                     kPayNowRefusedCaption);
         alert.iStyle = kLAlertStyleWarning;
         alert._Run();
         return false;

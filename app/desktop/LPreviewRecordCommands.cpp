@@ -132,8 +132,8 @@ const KindDeletion kKindDeletions[] = {
     {kLPreviewKindInvoice, "選択した請求書を削除します。よろしいですか？",
      [](LProfile& business, const char* key, bool& queued) {
          // The goods and the deletion move once, under one claim.
-         const LDocumentClaim claim(business, kLListInvoices, key);
-         if (!claim.IsHeld())
+         LClaimSet claims(business);
+         if (!LClaimForDeletion(claims, kLListInvoices, key))
              return false;
          queued = QueueInvoiceGoods(business, key);
          return LInvoiceDelete(business, key);
@@ -142,8 +142,8 @@ const KindDeletion kKindDeletions[] = {
      [](LProfile& business, const char* key, bool&) { return LInvoiceDelete(business, key); }},
     {kLPreviewKindOrder, "選択した注文書を削除します。よろしいですか？",
      [](LProfile& business, const char* key, bool& queued) {
-         const LDocumentClaim claim(business, kLListOrders, key);
-         if (!claim.IsHeld())
+         LClaimSet claims(business);
+         if (!LClaimForDeletion(claims, kLListOrders, key))
              return false;
          queued = QueueOrderGoods(business, key);
          return LOrderDelete(business, key);

@@ -198,15 +198,34 @@ void WLDeleteEditedDraft(const LFileStoreListBase& drafts, const char* key) {
 // ---- claims
 
 LClaimState WLWorkingCopyClaim::Claim(LWebletForm& form, LProfile& business, int type,
-                                      const char* key) {
+                                      const char* key, const char* postedCustomer) {
     m_originClaim.reset();
     m_copy.reset();
+    m_customers.reset();
     if (!LWebletHasSession(form) || !IsDraftType(type) || !key || !*key)
         return LClaimState::kGone;
     m_business = &business;
     m_type = type;
     m_key = key;
     m_token = form.pSession->GetParm(kTokenValue);
+    // The customers the submit may write come first in the shared order (LClaimSet): the
+    // one posted, the copy's and its origin's, as read before the claims; a change of the
+    // origin meanwhile shows in its version.
+    m_customers.emplace(business);
+    m_customers->AddCustomer(postedCustomer);
+    if (LRecord copy; OpenCarrying(DraftList(business, type), key, m_token, copy)) {
+        m_customers->AddCustomer(Field(copy, "Customer").c_str());
+        WLCopyOrigin origin;
+        LRecord stored;
+        if (WLReadCopyOrigin(copy, origin) && !origin.list.empty() &&
+            LFileStoreListBase(business.GetDataStore(), origin.list.c_str(), kLListKeyField)
+                .Open(stored, origin.key.c_str()))
+            m_customers->AddCustomer(Field(stored, "Customer").c_str());
+    }
+    if (!m_customers->Claim()) {
+        m_customers.reset();
+        return LClaimState::kBusy;
+    }
     m_copy.emplace(business, DraftListName(type), key);
     if (!m_copy->IsHeld()) {
         m_copy.reset();
@@ -244,7 +263,11 @@ LClaimState WLWorkingCopyClaim::ClaimOrigin() {
         return m_copy->Check({revision, m_origin.version.currencyDigits});
     }
     m_originClaim.emplace(*m_business, m_origin.list.c_str(), m_origin.key.c_str());
-    return m_originClaim->Check(m_origin.version);
+    const LClaimState state = m_originClaim->Check(m_origin.version);
+    // The order or quote a conversion marks as invoiced or ordered.
+    m_customers->AddDocument(kLListOrders, m_origin.fromOrder.c_str());
+    m_customers->AddDocument(kLListQuotes, m_origin.fromQuote.c_str());
+    return state == LClaimState::kCurrent && !m_customers->Claim() ? LClaimState::kBusy : state;
 }
 
 LDocumentVersion WLWorkingCopyClaim::AdvanceOrigin() {

@@ -84,7 +84,10 @@ public:
     // The session's copy key of that type: kCurrent once claimed, kBusy when the claim was
     // not had in time, kGone when the copy is gone or not the session's (another key, type
     // or token).
-    LClaimState Claim(LWebletForm& form, LProfile& business, int type, const char* key);
+    // The customers the submit may write are claimed first: postedCustomer, the copy's and
+    // its origin's.
+    LClaimState Claim(LWebletForm& form, LProfile& business, int type, const char* key,
+                      const char* postedCustomer = "");
     bool Holds() const { return m_copy.has_value(); }
     // The claimed copy, open; false when it is gone.
     bool Open(LRecord& record) const;
@@ -103,6 +106,7 @@ private:
     std::string m_key;
     std::string m_token;
     WLCopyOrigin m_origin;
+    std::optional<LClaimSet> m_customers;
     std::optional<LDocumentClaim> m_copy;
     std::optional<LDocumentClaim> m_originClaim;
 };

@@ -28,7 +28,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -118,13 +117,10 @@ bool LWebInvoiceDialog::SaveCustomer(LInvoice& invoice) {
 bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
     LProfile& business = *m_pBusiness;
     const bool fromOrder = !Origin().fromOrder.empty();
-    char former[kLFixedBufferSize];
-    invoice.GetString("Customer", "", former);
     const std::string typed = GetTextAndTrim(109);
+    // A recorded invoice's balances, allocations and oldest due dates move when its edit is
+    // finished (LInvoiceEditRecording).
     const bool recorded = business.GetInvoices().TestRecordExists(invoice.GetPrimaryKey());
-    // The invoice leaves its former customer.
-    if (*former && strcasecmp(former, typed.c_str()) != 0 && recorded)
-        LInvoiceLeaveCustomer(business, invoice, former);
     invoice.SetString("Customer", typed.c_str());
     const int taxChoice = fromOrder ? invoice.GetInt("TaxRate", 0)
                                     : static_cast<int>(PostedIndex(GetControlValue(123, "0$")));
@@ -144,8 +140,6 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
         LCustomFieldsWrite(invoice, *side == 'T' ? "CustomFieldsTop" : "CustomFieldsBottom",
                            *fields);
     }
-    char storedDate[kLFixedBufferSize];
-    invoice.GetString("Date", "", storedDate);
     const std::string date = PostedDate();
     invoice.SetString("Date", date.c_str());
     invoice.SetString("RecurStart", date.c_str());
@@ -187,7 +181,6 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
     WLAddListName(business, kLListShipBy, shipBy);
     invoice.SetString("TrackingRef", GetTextAndTrim(140).c_str());
     invoice.SetString("CustomerPO", GetTextAndTrim(150).c_str());
-    const int storedTerms = invoice.GetInt("PaymentTerms", 2);
     const int storedDays = invoice.GetInt("PaymentTermsDays", 30);
     const int terms = static_cast<int>(PostedIndex(GetControlValue(115))) + 1;
     const int days = terms >= 2 ? atoi(GetTextAndTrim(117).c_str()) : storedDays;
@@ -213,7 +206,7 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
     }
     invoiceOptions.Invalidate();
     // The totals go into the same write as the form's fields (summing reads only the record).
-    if (!LInvoiceSumTotals(business, invoice) || !invoice.Flush())
+    if (!LInvoiceSumTotalsBeforeRecording(business, invoice) || !invoice.Flush())
         return false;
     LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
         .Update(kLInvoiceOptionsRecord, [&](LRecord& record) {
@@ -228,13 +221,6 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
         LQuoteSetStatus(business, quote, kQuoteStatusInvoiced);
     if (!order.empty())
         LOrderSetStatus(business, order.c_str(), kOrderStatusInvoiced);
-    const bool customerChanged = strcmp(former, typed.c_str()) != 0;
-    if (recorded &&
-        (terms != storedTerms || days != storedDays || customerChanged || date != storedDate)) {
-        LCustomerUpdateOldestDueDate(business, typed.c_str());
-        if (customerChanged && *former)
-            LCustomerUpdateOldestDueDate(business, former);
-    }
     return true;
 }
 
@@ -298,45 +284,44 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
             PopupBoxError(m_kind.notSaved);
             return false;
         }
+        // Its stock moves in the recording, unless an order's stock became the invoice's.
         if (!RecordCopy(copy, key, documentKey, [&](char* draft) {
-                return LInvoiceRecord(business, draft, false, "", true);
+                return LInvoiceRecord(business, draft, false, "", true,
+                                      orderLink.empty() ? &stock : nullptr);
             }))
             return false;
         DeleteEditedDraft();
         LInvoice recorded;
         if (business.GetInvoices().Open(recorded, documentKey)) {
-            if (orderLink.empty()) {
-                LInvoiceAddStockChanges(recorded, -1, stock);
-                LItemChangeQuantities(business, stock);
-            }
             recorded.SetString("IsDraft", "0");
             LDocumentSetShippingAddressRequired(recorded);
             recorded.Flush();
         }
     } else {
-        // An edited recorded invoice takes the form; the copy goes.
+        // An edited recorded invoice takes the form, as one operation with what it moves;
+        // the copy goes.
         LInvoice recorded;
+        LInvoiceEditRecording edit;
         if (!business.GetInvoices().Open(recorded, Origin().key.c_str())) {
             PopupBoxError(m_kind.notSaved);
             return false;
         }
         if (fromOrder.empty())
             LInvoiceAddStockChanges(recorded, 1, stock);
-        if (!SaveInvoice(recorded, fromOrder.empty())) {
+        if (!edit.Begin(business, Origin().key.c_str(), stock, fromOrder.empty())) {
             PopupBoxError(m_kind.notSaved);
             return false;
         }
+        LDocumentSetShippingAddressRequired(recorded);
+        if (!SaveInvoice(recorded, fromOrder.empty())) {
+            // What was saved is finished by the next start.
+            PopupBoxError(m_kind.notSaved);
+            return false;
+        }
+        recorded.Invalidate();
+        edit.Finish();
         copy.Invalidate();
         LQVDeleteDraft(business.GetInvoicesDrafts(), key.c_str());
-        if (fromOrder.empty()) {
-            LInvoiceAddStockChanges(recorded, -1, stock);
-            LItemChangeQuantities(business, stock);
-        }
-        // A total that fell below what was paid.
-        LInvoiceGiveUpExcessAllocations(business, recorded);
-        recorded.SetString("IsDraft", "0");
-        LDocumentSetShippingAddressRequired(recorded);
-        recorded.Flush();
         AdvanceOrigin();
         utf8strlcpy(documentKey, Origin().key.c_str(), sizeof documentKey);
     }

@@ -137,7 +137,7 @@ void LWebInvoicePaymentDialog::Generate() {
     IncludeScriptFile("combobox.js");
     AddHiddenField("id", m_form.GetParm("id"));
     // The form records once, however often it is posted.
-    AddHiddenField(kFormIdField, LPaymentNewFormId().c_str());
+    AddHiddenField(kFormIdField, WLIssueFormId(m_form).c_str());
     AddInputReadOnly(kAmountId, "請求額：", 24);
     StartGroupBox("支払い方法");
     AddRadioButton(kCashId, "現金", true, false, true);
@@ -158,7 +158,7 @@ bool LWebInvoicePaymentDialog::CmOk() {
     if (!business || !OpenRecorded(*business, invoice, key))
         return true;
     const std::string formId = m_form.GetParm(kFormIdField);
-    if (!LPaymentFormIdIsValid(formId)) {
+    if (!WLFormIdIssued(m_form, formId)) {
         PopupBoxError("この画面からは入金を記録できません。請求書を開き直してください。");
         return false;
     }

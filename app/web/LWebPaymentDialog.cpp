@@ -149,7 +149,7 @@ void LWebPaymentDialog::InitDialog() {
         m_version = LDocumentVersionText(LDocumentVersionOf(*m_pBusiness, payment));
         return;
     }
-    m_formId = LPaymentNewFormId();
+    m_formId = WLIssueFormId(m_form);
     SetText(kDateId, Today().c_str());
     const char* invoiceKey = nullptr;
     if (*m_form.GetParm("invid") && WLRequestKey(m_form, "invid", &invoiceKey)) {
@@ -282,14 +282,17 @@ bool LWebPaymentDialog::CmOk() {
         entry.version = &opened;
     } else {
         entry.formId = m_form.GetParm(kFormIdField);
-        if (!LPaymentFormIdIsValid(entry.formId)) {
+        if (!WLFormIdIssued(m_form, entry.formId)) {
             PopupBoxError(kNotThisForm);
             return false;
         }
     }
     std::string keys;
-    for (const std::string& key : invoices)
+    for (const std::string& key : invoices) {
         keys += (keys.empty() ? "" : ",") + key;
+        entry.invoices.push_back({key});
+    }
+    entry.unpaidInvoices = invoices.empty();
     LClaimState claim = LClaimState::kCurrent;
     const LPaymentRecordResult result = LPaymentRecord(
         business, entry,
@@ -304,7 +307,7 @@ bool LWebPaymentDialog::CmOk() {
         },
         [&](const char* customer) { LPaymentRetotalQuietly(business, customer); }, &claim);
     if (result == LPaymentRecordResult::kNotCurrent) {
-        PopupBoxError(LClaimMessage(claim, kPaymentName).c_str());
+        PopupBoxError(LPaymentRefusalMessage(entry, claim, kPaymentName).c_str());
         return false;
     }
     if (result == LPaymentRecordResult::kNotFound) {

@@ -83,8 +83,8 @@ template <class Delete>
 void DeleteClaimed(LWebletForm& form, LProfile& business, const char* list, int draftType,
                    const char* key, const std::string& back, Delete&& deleteDocument) {
     {
-        const LDocumentClaim claim(business, list, key);
-        if (!claim.IsHeld()) {
+        LClaimSet claims(business);
+        if (!LClaimForDeletion(claims, list, key)) {
             WLDisplayWarningPage(form, back.c_str(), kLBusinessBusyText);
             return;
         }
@@ -312,10 +312,19 @@ void WLInvoiceApplyPayment(LWebletForm& form) {
     std::unique_ptr<LProfile> business = BusinessOrNotFound(form);
     if (!business)
         return;
+    // The customer, then the invoice; a claim not had in time applies nothing and says so.
+    LClaimSet claims(*business);
+    const LClaimState state = LClaimWithCustomer(claims, kLListInvoices, key);
+    if (state == LClaimState::kBusy) {
+        WLDisplayWarningPage(form, next.c_str(), LClaimMessage(state, "請求書").c_str());
+        return;
+    }
     LInvoice invoice;
-    if (LFileStoreListBase(business->GetDataStore(), kLListInvoices, kLListKeyField)
-            .Open(invoice, key))
-        LInvoiceApplyPayment(*business, invoice);
+    if (state == LClaimState::kCurrent && business->GetInvoices().Open(invoice, key) &&
+        LInvoiceApplyPayment(*business, invoice) > 0) {
+        invoice.Invalidate();
+        claims.Find(kLListInvoices, key)->Advance();
+    }
     WLRedirect(form, next.c_str());
 }
 

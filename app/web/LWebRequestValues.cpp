@@ -1,5 +1,6 @@
 #include "app/web/LWebRequestValues.h"
 
+#include "app/data/LPaymentForms.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/web/LWebPage.h"
 #include "llib/web/LWebletSession.h"
@@ -43,6 +44,38 @@ void WLStoreSessionValues(LWebletForm& form, const char* name,
     LStringLongTemplate<char> text;
     values.SaveHTTPString(text);
     form.pSession->SetString(name, text.c_str());
+}
+
+namespace {
+
+// The ids a session was issued, newest last, separated by spaces.
+constexpr const char* kIssuedFormIdsValue = "formids";
+
+} // namespace
+
+std::string WLIssueFormId(LWebletForm& form) {
+    if (!LWebletHasSession(form))
+        return "";
+    const std::string id = LPaymentNewFormId();
+    std::string issued = form.pSession->GetParm(kIssuedFormIdsValue, "");
+    issued += (issued.empty() ? "" : " ") + id;
+    // Each id and its space take the same bytes: the oldest go whole.
+    const size_t kept = kWLIssuedFormIds * (id.size() + 1) - 1;
+    if (issued.size() > kept)
+        issued.erase(0, issued.size() - kept);
+    form.pSession->SetString(kIssuedFormIdsValue, issued.c_str());
+    return id;
+}
+
+bool WLFormIdIssued(const LWebletForm& form, const std::string& id) {
+    if (!LWebletHasSession(form) || !LPaymentFormIdIsValid(id))
+        return false;
+    const std::string issued = form.pSession->GetParm(kIssuedFormIdsValue, "");
+    for (size_t at = issued.find(id); at != std::string::npos; at = issued.find(id, at + 1))
+        if ((at == 0 || issued[at - 1] == ' ') &&
+            (at + id.size() == issued.size() || issued[at + id.size()] == ' '))
+            return true;
+    return false;
 }
 
 bool WLIsRequestKey(const char* key) {

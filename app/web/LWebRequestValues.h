@@ -6,6 +6,8 @@
 #include "llib/gen/LHashTable.h"
 #include "llib/web/LWebletForm.h"
 
+#include <string>
+
 // The longest record key a request may name.
 inline constexpr size_t kWLMaxKeyBytes = 259;
 
@@ -19,6 +21,13 @@ bool WLReadSessionValues(const LWebletForm& form, const char* name,
 // Stores values as the session value name, every name and value percent-encoded.
 void WLStoreSessionValues(LWebletForm& form, const char* name,
                           const LHashTableTemplate<char>& values);
+
+// A new once-only form id (LPaymentNewFormId), remembered in the session as one it was
+// issued (the latest kWLIssuedFormIds of them); empty without a session.
+inline constexpr size_t kWLIssuedFormIds = 64;
+std::string WLIssueFormId(LWebletForm& form);
+// Whether the session was issued id: a forged id, or another session's, is not.
+bool WLFormIdIssued(const LWebletForm& form, const std::string& id);
 
 // A key a request may name: 1 to 259 bytes.
 bool WLIsRequestKey(const char* key);

@@ -256,7 +256,8 @@ bool LWebSalesEditor::SettleCustomerQuestion(const char* stored) {
 }
 
 bool LWebSalesEditor::ClaimPostedCopy() {
-    const LClaimState copy = m_claim.Claim(m_form, *m_pBusiness, m_kind.type, m_form.GetParm("id"));
+    const LClaimState copy = m_claim.Claim(m_form, *m_pBusiness, m_kind.type, m_form.GetParm("id"),
+                                           GetTextAndTrim(109).c_str());
     if (copy != LClaimState::kCurrent) {
         PopupBoxError(copy == LClaimState::kBusy ? LClaimMessage(copy, m_kind.kindName).c_str()
                                                  : m_kind.noCopy);

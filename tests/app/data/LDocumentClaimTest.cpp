@@ -10,16 +10,20 @@
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LPaymentRecording.h"
 #include "app/data/LSortedInvoiceList.h"
+#include "app/data/LTotals.h"
 #include "app/data/ProcessChangeCurrencyFormat.h"
 #include "llib/gen/LFileLock.h"
+#include "tests/app/data/LDataTestSupport.h"
 #include "tests/app/data/LDocumentTestSupport.h"
 #include "tests/app/data/LProcessTestSupport.h"
+#include "tests/app/data/LStoredFiguresCheck.h"
 #include "tests/llib/gen/LFileTestSupport.h"
 #include "tests/llib/gen/LProcessTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -46,20 +50,28 @@ protected:
 
     LPaymentRecordResult Pay(const std::string& formId, long long amount, const char* invoices,
                              std::string* key = nullptr) {
+        return PayIn(Profile(), formId, amount, invoices, key);
+    }
+    // A payment as the browser's page records it, the invoices it pays named.
+    static LPaymentRecordResult PayIn(LProfile& business, const std::string& formId,
+                                      long long amount, const char* invoices,
+                                      std::string* key = nullptr) {
         LPaymentRecordEntry entry;
+        if (*invoices)
+            entry.invoices.push_back({invoices});
         entry.date = "2026-12-10";
         entry.customer = "A";
         entry.method = "振込";
         entry.amount = amount;
         entry.formId = formId;
         const LPaymentRecordResult result = LPaymentRecord(
-            Profile(), entry,
+            business, entry,
             [&](LPayment& payment) {
-                LSortedInvoiceList list(Profile());
+                LSortedInvoiceList list(business);
                 list.LoadInvoicesById(invoices);
-                LPaymentApplySelectedInvoices(payment, Profile(), list);
+                LPaymentApplySelectedInvoices(payment, business, list);
             },
-            [&](const char* customer) { LPaymentRetotalQuietly(Profile(), customer); });
+            [&](const char* customer) { LPaymentRetotalQuietly(business, customer); });
         if (key)
             *key = entry.key;
         return result;
@@ -316,6 +328,185 @@ TEST_F(LDocumentClaimTest, ACreditNoteAppliedMeanwhileIsNotWrittenOver) {
     LDocumentClaim claim(Profile(), kLListCreditNotes, key.c_str());
     EXPECT_EQ(claim.Check(editorOpened), LClaimState::kChanged);
     EXPECT_EQ(StoredBalance(), RecomputedBalance());
+}
+
+// A payment of an invoice and a deletion of it sent at once take turns: the payment never
+// writes the deleted invoice back, nor keeps an amount on it.
+TEST_F(LDocumentClaimTest, APaymentAndADeletionOfTheInvoiceItPaysTakeTurns) {
+    struct Case {
+        const char* name;
+        std::function<bool(LProfile&, const std::string&)> pay;
+        std::function<bool(LProfile&, const char*)> remove;
+    };
+    const Case cases[] = {
+        {"payment page, deletion",
+         [](LProfile& b, const std::string& k) {
+             return PayIn(b, LPaymentNewFormId(), 1100, k.c_str()) != LPaymentRecordResult::kFailed;
+         },
+         [](LProfile& b, const char* k) { return LInvoiceDelete(b, k); }},
+        {"payment page, deletion that applies the payments again",
+         [](LProfile& b, const std::string& k) {
+             return PayIn(b, LPaymentNewFormId(), 1100, k.c_str()) != LPaymentRecordResult::kFailed;
+         },
+         [](LProfile& b, const char* k) { return LQVDeleteInvoice(k, b); }},
+        {"pay-now, deletion",
+         [](LProfile& b, const std::string& k) {
+             char key[kLFixedBufferSize];
+             return LInvoicePayInFull(b, k.c_str(), kLPayNowMethodCash, "", LPaymentNewFormId(),
+                                      key) != LPayInFullResult::kFailed;
+         },
+         [](LProfile& b, const char* k) { return LInvoiceDelete(b, k); }},
+    };
+    const double stockBefore = Stock();
+    for (const Case& c : cases) {
+        for (int trial = 0; trial < 6; ++trial) {
+            SCOPED_TRACE(testing::Message() << c.name << " #" << trial);
+            const std::string invoice = RecordDocument(kLQVDocumentInvoice);
+            ASSERT_TRUE(tallion_test::RunInProcessesAtOnce(2, [&](int n) {
+                LProfile business(SharedFolder().c_str(), nullptr);
+                return n == 0 ? c.pay(business, invoice) : c.remove(business, invoice.c_str());
+            }));
+            Profile().Reload();
+            EXPECT_FALSE(Profile().GetInvoices().TestRecordExists(invoice.c_str()));
+            LForEachRecord<LPayment>(List("Payments"), [&](LPayment& payment) {
+                EXPECT_EQ(payment.GetAppliedAmount(invoice.c_str(), Profile()), 0);
+                return true;
+            });
+            EXPECT_EQ(Stock(), stockBefore);
+            tallion_test::ExpectStoredFiguresFromRecords(Profile());
+        }
+    }
+}
+
+// A payment recorded from a window goes on only while each invoice it pays is as the window
+// showed it: an invoice paid, lowered or deleted meanwhile refuses it, naming the invoice.
+TEST_F(LDocumentClaimTest, APaymentRefusesAnInvoiceChangedSinceItWasShown) {
+    const std::string invoice = RecordDocument(kLQVDocumentInvoice);
+    const auto payAsShown = [&](long long paidShown) {
+        LPaymentRecordEntry entry;
+        entry.date = "2026-12-10";
+        entry.customer = "A";
+        entry.amount = 2200;
+        entry.invoices.push_back({invoice, true, 2200, paidShown});
+        LClaimState state = LClaimState::kCurrent;
+        const LPaymentRecordResult result = LPaymentRecord(
+            Profile(), entry,
+            [&](LPayment& payment) {
+                LInvoice stored;
+                ASSERT_TRUE(Profile().GetInvoices().Open(stored, invoice.c_str()));
+                LPaymentApplyToInvoice(payment, stored, 2200 - paidShown, Profile(), false);
+            },
+            [&](const char* customer) { LPaymentRetotalQuietly(Profile(), customer); }, &state);
+        return std::pair{result == LPaymentRecordResult::kNotCurrent ? state
+                                                                     : LClaimState::kCurrent,
+                         LPaymentRefusalMessage(entry, state, "入金")};
+    };
+    // Paid meanwhile by another payment: refused, and nothing written.
+    ASSERT_EQ(Pay("", 1100, invoice.c_str()), LPaymentRecordResult::kSavedAndMoved);
+    const size_t payments = Count("Payments");
+    const auto [changed, message] = payAsShown(0);
+    EXPECT_EQ(changed, LClaimState::kChanged);
+    EXPECT_NE(message.find("請求書「" + invoice + "」"), std::string::npos) << message;
+    EXPECT_EQ(Count("Payments"), payments);
+    tallion_test::ExpectStoredFiguresFromRecords(Profile());
+    // As shown now: recorded.
+    EXPECT_EQ(payAsShown(1100).first, LClaimState::kCurrent);
+    EXPECT_EQ(Field("Invoices", invoice.c_str(), "AmountPaid"), "2200");
+    // Deleted meanwhile.
+    ASSERT_TRUE(LInvoiceDelete(Profile(), invoice.c_str()));
+    EXPECT_EQ(payAsShown(2200).first, LClaimState::kGone);
+    EXPECT_FALSE(Profile().GetInvoices().TestRecordExists(invoice.c_str()));
+    tallion_test::ExpectStoredFiguresFromRecords(Profile());
+}
+
+// An edit of a recorded invoice as the editors record it: the invoice's customer and the
+// invoice claimed, its quantity of P set, the whole one operation.
+bool EditAsEditorsDo(LProfile& business, const std::string& key, int quantity) {
+    LClaimSet claims(business);
+    if (LClaimWithCustomer(claims, kLListInvoices, key.c_str()) != LClaimState::kCurrent)
+        return false;
+    LQVItemQuantityMap givenBack;
+    LInvoice invoice;
+    if (!business.GetInvoices().Open(invoice, key.c_str()))
+        return false;
+    LInvoiceAddStockChanges(invoice, 1, givenBack);
+    LInvoiceEditRecording edit;
+    if (!edit.Begin(business, key.c_str(), givenBack, true))
+        return false;
+    invoice.SetFloat(LQVItemField(0, "Qty"), quantity);
+    if (!LInvoiceSumTotalsBeforeRecording(business, invoice) || !invoice.Flush())
+        return false;
+    invoice.Invalidate();
+    edit.Finish();
+    return true;
+}
+
+// A new invoice of 2 × P recorded as the editors record it, its stock in the recording.
+bool RecordNewAsEditorsDo(LProfile& business) {
+    LInvoice draft;
+    if (!LQVCreateDraft(business, draft, kLQVDocumentInvoice))
+        return false;
+    draft.SetString("Customer", "A");
+    draft.SetString("Date", "2026-12-01");
+    draft.SetString(LQVItemField(0, "Code"), "P");
+    draft.SetFloat(LQVItemField(0, "Qty"), 2);
+    draft.SetInt64(LQVItemField(0, "UnitValue"), 1000);
+    draft.SetInt("ItemCount", 1);
+    if (!LInvoiceSumTotalsUnsaved(business, draft) || !draft.Flush())
+        return false;
+    char key[kLFixedBufferSize];
+    snprintf(key, sizeof key, "%s", draft.GetPrimaryKey());
+    draft.Invalidate();
+    const LQVItemQuantityMap none;
+    return LInvoiceRecord(business, key, false, "", true, &none);
+}
+
+// A writer killed at any instant of a recording leaves it whole or undone once the business
+// is opened again: the documents, the stock and every balance agree.
+TEST_F(LDocumentClaimTest, AKillAtAnyInstantOfARecordingLeavesItWholeOrUndone) {
+    struct Case {
+        const char* name;
+        std::function<bool(LProfile&, const std::string&, int)> step;
+    };
+    const Case cases[] = {
+        {"new", [](LProfile& b, const std::string&, int) { return RecordNewAsEditorsDo(b); }},
+        {"edit", [](LProfile& b, const std::string& k,
+                    int i) { return EditAsEditorsDo(b, k, i % 2 ? 2 : 5); }},
+        {"delete", [](LProfile& b, const std::string& k,
+                      int i) { return i == 0 && LInvoiceDelete(b, k.c_str()); }},
+        {"payment",
+         [](LProfile& b, const std::string& k, int) {
+             return PayIn(b, LPaymentNewFormId(), 700, k.c_str()) ==
+                    LPaymentRecordResult::kSavedAndMoved;
+         }},
+        {"pay-now",
+         [](LProfile& b, const std::string& k, int i) {
+             char key[kLFixedBufferSize];
+             return i == 0 &&
+                    LInvoicePayInFull(b, k.c_str(), kLPayNowMethodCash, "", LPaymentNewFormId(),
+                                      key) == LPayInFullResult::kRecorded;
+         }},
+    };
+    std::mt19937 random(118);
+    for (const Case& c : cases) {
+        for (int round = 0; round < 12; ++round) {
+            SCOPED_TRACE(testing::Message() << c.name << " round " << round);
+            const std::string invoice = RecordDocument(kLQVDocumentInvoice);
+            ASSERT_TRUE(tallion_test::KillWriterDuringItsWork(random, 30000, [&](int i) {
+                LProfile business(SharedFolder().c_str(), nullptr);
+                return c.step(business, invoice, i);
+            }));
+            Profile().Reload();
+            LQVFinishInterruptedOperations(Profile());
+            double recorded = 0;
+            LForEachRecord<LInvoice>(Profile().GetInvoices(), [&](LInvoice& stored) {
+                recorded += stored.GetItemQty(0);
+                return true;
+            });
+            EXPECT_EQ(Stock(), 100 - recorded);
+            tallion_test::ExpectStoredFiguresFromRecords(Profile());
+        }
+    }
 }
 
 } // namespace

@@ -127,9 +127,11 @@ protected:
         char key[kLFixedBufferSize];
         snprintf(key, sizeof key, "%s", draft.GetPrimaryKey());
         draft.Invalidate();
+        LQVItemQuantityMap none;
         switch (type) {
         case kLQVDocumentInvoice:
-            EXPECT_TRUE(LInvoiceRecord(Profile(), key, false, "", true));
+            // The invoice's stock moves in its recording.
+            EXPECT_TRUE(LInvoiceRecord(Profile(), key, false, "", true, &none));
             break;
         case kLQVDocumentOrder:
             EXPECT_TRUE(LOrderRecord(Profile(), key, false, true));
@@ -141,7 +143,7 @@ protected:
             EXPECT_TRUE(LCreditNoteRecord(Profile(), key, false));
             break;
         }
-        if (type == kLQVDocumentInvoice || type == kLQVDocumentOrder) {
+        if (type == kLQVDocumentOrder) {
             LInvoice recorded;
             EXPECT_TRUE(List(LQVGetDocumentLists(type).pszRecorded).Open(recorded, key));
             LQVItemQuantityMap changes;

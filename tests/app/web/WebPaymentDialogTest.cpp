@@ -9,6 +9,7 @@
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
 #include "tests/app/web/WebBusinessFixture.h"
+#include "tests/app/web/WebInvoicePagesFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +46,14 @@ protected:
     // The form as posted: customer index 2 is "山田商店" (the empty entry, then byte order).
     // A new payment's form carries a once-only id of its own, an edit's the version of the
     // payment as stored now.
-    static std::string Form(const std::string& id, const std::string& amount,
-                            const std::string& invoices = "", const std::string& reference = "",
+    static std::string Form(web_kit::WebClient& client, const std::string& id,
+                            const std::string& amount, const std::string& invoices = "",
+                            const std::string& reference = "",
                             const std::string& customer = std::string("2$") + kYamada) {
         LProfile business;
         LRecord payment;
         const std::string own =
-            id.empty() ? "&formid=" + LPaymentNewFormId()
+            id.empty() ? "&formid=" + web_kit::HiddenValue(client.Get("paymentprop"), "formid")
             : LFileStoreListBase(business.GetDataStore(), kLListPayments).Open(payment, id.c_str())
                 ? "&version=" + LDocumentVersionText(LDocumentVersionOf(business, payment))
                 : "";
@@ -104,8 +106,8 @@ TEST_F(WebPaymentDialogTest, FromAnInvoiceRecordsAndMovesTheBalanceOnce) {
     EXPECT_EQ(page.body.find("<script>alert"), std::string::npos);
 
     // "記録": 2,000 to 1002; the balance moves in this request; back to the invoice list.
-    Response answer =
-        admin.Post("paymentprop?onok=invoicelist&oncancel=invoicelist", Form("", "¥2,000", "1002"));
+    Response answer = admin.Post("paymentprop?onok=invoicelist&oncancel=invoicelist",
+                                 Form(admin, "", "¥2,000", "1002"));
     EXPECT_NE(answer.body.find("window.location = 'invoicelist'"), std::string::npos)
         << answer.body.substr(answer.body.size() > 600 ? answer.body.size() - 600 : 0);
     EXPECT_EQ(Paid("1002"), "2000");
@@ -117,13 +119,13 @@ TEST_F(WebPaymentDialogTest, FromAnInvoiceRecordsAndMovesTheBalanceOnce) {
     EXPECT_EQ(web_kit::StoredField("", kLListPayments, key, "PaymentMethod"), "銀行振込み");
 
     // Editing the reference alone moves nothing.
-    answer = admin.Post("paymentprop?onok=invoicelist", Form(key, "2000", "1002", "振込-7"));
+    answer = admin.Post("paymentprop?onok=invoicelist", Form(admin, key, "2000", "1002", "振込-7"));
     EXPECT_EQ(web_kit::StoredField("", kLListPayments, key, "PayRefNumber"), "振込-7");
     EXPECT_EQ(Balance(kYamada), "1500");
     EXPECT_EQ(Paid("1002"), "2000");
 
     // A new amount moves the balance once, however often the same form is sent.
-    const std::string again = Form(key, "2,500", "");
+    const std::string again = Form(admin, key, "2,500", "");
     for (int i = 0; i < 2; ++i) {
         admin.Post("paymentprop", again);
         EXPECT_EQ(Balance(kYamada), "1000");
@@ -139,7 +141,7 @@ TEST_F(WebPaymentDialogTest, MoreThanEveryInvoiceOwesStaysFree) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient admin(Port());
     ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
-    admin.Post("paymentprop", Form("", "4000"));
+    admin.Post("paymentprop", Form(admin, "", "4000"));
     EXPECT_EQ(Paid("1001"), "1000");
     EXPECT_EQ(Paid("1002"), "2000");
     EXPECT_EQ(Paid("1003"), "500");
@@ -164,17 +166,18 @@ TEST_F(WebPaymentDialogTest, ChecksInOrderAndRefusalsWriteNothing) {
         {"id=&1001=2024-02-30&1002=100&1005=2%24x&submit=%E8%A8%98%E9%8C%B2", "1001",
          "正しい日付を入力"},
         {"id=&1001=&1002=100&1005=2%24x&submit=%E8%A8%98%E9%8C%B2", "1001", "正しい日付を入力"},
-        {Form("", "0"), "1002", "入金額を入力してください。"},
-        {Form("", "-0"), "1002", "入金額を入力してください。"},
-        {Form("", "abc"), "1002", "入金額を入力してください。"},
-        {Form("", "1e400"), "1002", "入金額を入力してください。"},
-        {Form("", "1.005"), "1002", "入金額を入力してください。"},
-        {Form("", "100000000000000"), "1002", "入金額を入力してください。"},
-        {Form("", "100", "", "", "0$"), "1005", "入金元の取引先名を入力してください。"},
-        {Form("", "100", "2001"), "1004", "別の取引先宛てに発行されています。"},
-        {Form("", "100", "1001, DFT1"), "1004", "下書きの請求書に入金処理を行うことはできません。"},
-        {Form("", "100", "1001,9999"), "1004", "請求書が見つかりません。"},
-        {Form("", "100", ",,1001,%00"), "1004", "請求書が見つかりません。"},
+        {Form(admin, "", "0"), "1002", "入金額を入力してください。"},
+        {Form(admin, "", "-0"), "1002", "入金額を入力してください。"},
+        {Form(admin, "", "abc"), "1002", "入金額を入力してください。"},
+        {Form(admin, "", "1e400"), "1002", "入金額を入力してください。"},
+        {Form(admin, "", "1.005"), "1002", "入金額を入力してください。"},
+        {Form(admin, "", "100000000000000"), "1002", "入金額を入力してください。"},
+        {Form(admin, "", "100", "", "", "0$"), "1005", "入金元の取引先名を入力してください。"},
+        {Form(admin, "", "100", "2001"), "1004", "別の取引先宛てに発行されています。"},
+        {Form(admin, "", "100", "1001, DFT1"), "1004",
+         "下書きの請求書に入金処理を行うことはできません。"},
+        {Form(admin, "", "100", "1001,9999"), "1004", "請求書が見つかりません。"},
+        {Form(admin, "", "100", ",,1001,%00"), "1004", "請求書が見つかりません。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
@@ -186,12 +189,12 @@ TEST_F(WebPaymentDialogTest, ChecksInOrderAndRefusalsWriteNothing) {
         EXPECT_EQ(answer.body.find("<script>alert"), std::string::npos);
     }
     // An id that names no payment: the error box, nothing written.
-    Response answer = admin.Post("paymentprop", Form("77", "100"));
+    Response answer = admin.Post("paymentprop", Form(admin, "77", "100"));
     EXPECT_NE(answer.body.find("この入金は見つかりません。"), std::string::npos) << answer.body;
     EXPECT_NE(admin.Get("paymentprop?id=77").body.find("この入金は見つかりません。"),
               std::string::npos);
     // View-only: nothing recorded, and told so rather than sent on as if it were.
-    answer = viewer.Post("paymentprop?onok=paymentlist", Form("", "100", "1001"));
+    answer = viewer.Post("paymentprop?onok=paymentlist", Form(viewer, "", "100", "1001"));
     EXPECT_NE(answer.body.find("閲覧のみのユーザーは変更できません。"), std::string::npos)
         << answer.body;
     EXPECT_EQ(answer.body.find("window.location"), std::string::npos) << answer.body;
@@ -219,14 +222,14 @@ TEST_F(WebPaymentDialogTest, InvoiceKeysThatNameNothingOrRepeat) {
     std::string unknown = "1001";
     for (int i = 0; i < 999; ++i)
         unknown += ",X" + std::to_string(i);
-    EXPECT_NE(
-        admin.Post("paymentprop", Form("", "100", unknown)).body.find("請求書が見つかりません。"),
-        std::string::npos);
+    EXPECT_NE(admin.Post("paymentprop", Form(admin, "", "100", unknown))
+                  .body.find("請求書が見つかりません。"),
+              std::string::npos);
     EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
     std::string repeated = "1002";
     for (int i = 0; i < 999; ++i)
         repeated += i % 2 ? ",1002" : ",1001";
-    admin.Post("paymentprop", Form("", "3000", repeated));
+    admin.Post("paymentprop", Form(admin, "", "3000", repeated));
     EXPECT_EQ(Paid("1001"), "1000");
     EXPECT_EQ(Paid("1002"), "2000");
     EXPECT_EQ(Paid("1003"), "<none>");

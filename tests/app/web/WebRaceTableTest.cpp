@@ -8,6 +8,7 @@
 #include "app/data/LDocumentClaim.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LPayment.h"
+#include "app/data/LPaymentForms.h"
 #include "app/data/LStock.h"
 #include "tests/app/web/WebEditorKinds.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
@@ -480,6 +481,41 @@ TEST_F(WebPaymentRaceTest, TwoFormsKeepTheAllocationsWhole) {
     }
 }
 
+// A payment of kEdited and another session's edit (down to 1 × A1) or confirmed delete of it,
+// posted together: the invoice never keeps more paid than its total nor comes back once
+// deleted, no payment keeps an amount on a deleted invoice, and an edit that meets the
+// payment is told the invoice changed.
+TEST_F(WebPaymentRaceTest, APaymentMeetsAnEditOrADeleteOfTheInvoice) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient a = SignedIn("admin@example.jp");
+    web_kit::WebClient b = SignedIn("admin@example.jp");
+    const EditorKind& invoice = web_kit::EditorKinds()[0];
+    ASSERT_EQ(std::string(invoice.recorded), kLListInvoices);
+    for (const PaymentPage& page : PaymentPages()) {
+        for (const bool deletes : {false, true}) {
+            for (int spacing : kSpacings) {
+                const std::string race = deletes ? "payment/delete" : "payment/edit";
+                SCOPED_TRACE(race + " " + page.name + " " + std::to_string(spacing) + " ms");
+                SeedInvoice();
+                const std::string payment = FilledForm(a, page);
+                const std::string change =
+                    deletes ? DeleteBody()
+                            : RecordForm(invoice, CopyOf(b.Get(EditPage(invoice))), 1);
+                const std::vector<Response> answers =
+                    PostTogether({{&a, PagePath(page), payment},
+                                  {&b, deletes ? invoice.deletePage : invoice.page, change}},
+                                 spacing);
+                Report(race, page.name, spacing, answers, ExpectBooksWhole());
+                // A payment that came first makes the delete ask its second question.
+                if (deletes && !Keys(kLListInvoices).empty()) {
+                    EXPECT_EQ(OutcomeOf(answers[0]), Outcome::kWentOn);
+                    EXPECT_EQ(OutcomeOf(answers[1]), Outcome::kRefused);
+                }
+            }
+        }
+    }
+}
+
 // A form without its once-only id, or with one of another form, records nothing; an edit of
 // a payment without the version its page opened, with a forged one or with one another edit
 // made stale, writes nothing.
@@ -488,8 +524,14 @@ TEST_F(WebPaymentRaceTest, ForgedOrMissingIdsRecordNothing) {
     web_kit::WebClient a = SignedIn("admin@example.jp");
     web_kit::WebClient b = SignedIn("admin@example.jp");
     for (const PaymentPage& page : PaymentPages()) {
+        // A well-formed id the service never issued, and one it issued to another session.
+        const std::string others = web_kit::HiddenValue(b.Get(page.open), "formid");
+        ASSERT_FALSE(others.empty());
         for (const auto& [name, id] : std::vector<std::pair<std::string, std::string>>{
-                 {"missing form id", ""}, {"forged form id", "formid=..%2Fx"}}) {
+                 {"missing form id", ""},
+                 {"forged form id", "formid=..%2Fx"},
+                 {"form id never issued", "formid=" + LPaymentNewFormId()},
+                 {"another session's form id", "formid=" + others}}) {
             SCOPED_TRACE(std::string(page.name) + " " + name);
             SeedInvoice();
             const std::string form = Without(FilledForm(a, page), "formid") + "&" + id;
@@ -627,10 +669,11 @@ TEST_F(WebRaceTableTest, AClaimHeldElsewhereAnswersBusyAndChangesNothing) {
         ASSERT_TRUE(customer.IsHeld());
         answers = PostTogether({{&a, invoices.page, RecordForm(invoices, copy, 5)},
                                 {&a, invoices.deletePage, DeleteBody()},
-                                {&a, "paymentprop", payment}},
+                                {&a, "paymentprop", payment},
+                                {&a, "invoiceapplypayment", DeleteBody()}},
                                0);
     }
-    Report("held elsewhere", "invoice, payment", 0, answers, ExpectBooksWhole());
+    Report("held elsewhere", "invoice, payment, credit applied", 0, answers, ExpectBooksWhole());
     for (const Response& answer : answers)
         EXPECT_EQ(OutcomeOf(answer), Outcome::kBusy) << answer.body;
     EXPECT_EQ(Quantity(kLListInvoices), 3);

@@ -3,9 +3,12 @@
 // dialog shows the credit note anew.
 #include "tests/app/desktop/claims/ClaimTestSupport.h"
 
+#include "app/data/LInvoicePayment.h"
+#include "app/data/LPaymentForms.h"
 #include "app/data/LPaymentRecording.h"
 #include "app/desktop/LApplyCreditNoteDialog.h"
 #include "app/desktop/LPaymentDialog.h"
+#include "app/layouts/DlgGendlgPAYMENT.h"
 
 namespace tallion_test {
 namespace {
@@ -45,6 +48,36 @@ TEST_F(EditorClaimTest, APaymentChangedMeanwhileIsNotRecorded) {
     EXPECT_FALSE(Kit().Run(
         [&] { return LOpenPaymentDialog(Kit().HostView(), Profile(), key, "", "", false); }));
     EXPECT_EQ(Stored("Payments", payment).Get("Amount"), "1500");
+    EXPECT_EQ(StoredRecord::Keys(SharedFolder(), "Payments").size(), 1u);
+    ExpectBalanceFromRecords();
+}
+
+// The payment dialog sharing its amount over an invoice that another session paid
+// meanwhile: OK records nothing and names the invoice, the dialog stays open with what was
+// typed, and the books stay as the other session left them.
+TEST_F(EditorClaimTest, APaymentOfAnInvoiceChangedMeanwhileIsNotRecorded) {
+    const std::string invoice = RecordDocument(kLQVDocumentInvoice, 2);
+    char key[kLFixedBufferSize] = {};
+    Kit().When("入金", [&](UserSteps& dialog) {
+        dialog.Type(kIdPaymentAmount, "1000");
+        dialog.Focus(kIdPaymentMethod);
+        {
+            LProfile other;
+            char paid[kLFixedBufferSize];
+            ASSERT_EQ(LInvoicePayInFull(other, invoice.c_str(), kLPayNowMethodCash, "",
+                                        LPaymentNewFormId(), paid),
+                      LPayInFullResult::kRecorded);
+        }
+        Kit().Answer("請求書「" + invoice + "」は、表示した後にほかのユーザーが変更しました", "OK");
+        dialog.Press(kCmOk);
+        EXPECT_TRUE(dialog.IsOpen());
+        EXPECT_EQ(dialog.Text(kIdPaymentAmount), "￥1,000");
+        dialog.Press(kCmCancel);
+    });
+    EXPECT_FALSE(Kit().Run([&] {
+        return LOpenPaymentDialog(Kit().HostView(), Profile(), key, kYamada, invoice.c_str(),
+                                  false);
+    }));
     EXPECT_EQ(StoredRecord::Keys(SharedFolder(), "Payments").size(), 1u);
     ExpectBalanceFromRecords();
 }

@@ -55,6 +55,33 @@ protected:
     }
 };
 
+// Recorded, applied from its own editor and recorded again from it (its e-mail cancelled
+// each time): the editor's own application is no one else's change, so the second
+// recording goes on to its output.
+TEST_F(ApplyCreditNoteDialogTest, AnEditorRecordsAgainAfterItsOwnApplication) {
+    MakeOpenInvoices();
+    LCreditNoteDialog dialog(Profile(), "", "", false, false);
+    dialog.recordMethod = kLCreditNoteRecordAndEmail;
+    AnswerApplyQuestion(1);
+    Kit().When(kCrnApplyCaption, [](UserSteps& apply) { apply.Press(kCmOk); });
+    int asked = 0;
+    EXPECT_FALSE(RunCreditNoteEditor(dialog, tallion_test::kCrnNewCaption, [&](UserSteps& user) {
+        FillCreditNote(dialog, user, "1", "R", "3,000");
+        for (int round = 0; round < 2; ++round) {
+            Kit().When("電子メールアドレス", [&](UserSteps& address) {
+                ++asked;
+                address.Press(kCmCancel);
+            });
+            user.Press(kCmOk);
+            EXPECT_TRUE(user.IsOpen());
+        }
+        user.Press(kCmCancel);
+    }));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Stored("CreditNotes", dialog.GetCreditNoteKey()).Get("InvoiceNumbers"), "1001,1002");
+    EXPECT_EQ(Balance(), "4000");
+}
+
 // Recorded in the editor and applied at once: the credit goes to the invoices in list
 // order, both sides of the allocation are stored and the balance keeps the one reduction;
 // taken back with the list's operation everything is as before the application.
