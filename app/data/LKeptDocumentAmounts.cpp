@@ -33,7 +33,8 @@ constexpr DocumentNumber kDocumentNumbers[] = {{"ItemCount", 0, 0},
                                                {"FixedPercentageDiscountItem", 0, 0},
                                                {"RecordDiscountAmount", 0, LLONG_MIN}};
 constexpr const char* kShippingTexts[] = {"ShippingTaxName", "ShippingTaxRate"};
-constexpr const char* kLineTexts[] = {"TaxName", "TaxRate"};
+// The tax a line of the default tax ("デフォルト" or no name) is charged.
+constexpr const char* kDefaultTaxField = "DefaultTaxName";
 
 void Add(std::string& text, const char* name, const char* value) {
     text += name;
@@ -67,11 +68,15 @@ void LKeptAmountsDigest(const LRecord& document, int currencyDigits, char out[LM
     const int count = document.GetInt("ItemCount", 0);
     for (int n = 1; n <= count; ++n) {
         char field[64];
-        for (const char* name : kLineTexts) {
-            tplsnprintf(field, sizeof field, "Item%d%s", n, name);
-            document.GetString(field, "", value);
-            Add(text, field, value.c_str());
-        }
+        // A line of the default tax is one of that tax by its name.
+        tplsnprintf(field, sizeof field, "Item%dTaxName", n);
+        document.GetString(field, "", value);
+        if (!value.c_str()[0] || strcmp(value.c_str(), kLTaxNameDefault) == 0)
+            document.GetString(kDefaultTaxField, "", value);
+        Add(text, field, value.c_str());
+        tplsnprintf(field, sizeof field, "Item%dTaxRate", n);
+        document.GetString(field, "", value);
+        Add(text, field, value.c_str());
         tplsnprintf(field, sizeof field, "Item%dQty", n);
         AddNumber(text, field, "%.9g", document.GetFloat(field, 0));
         tplsnprintf(field, sizeof field, "Item%dDiscount", n);
@@ -167,6 +172,10 @@ bool LKeptAmountsHoldForEdit(const LTaxOptions& taxOptions, const LQVItemCollect
     }
     // What the editor writes.
     const int defaultTax = edit.exempt ? 0 : taxOptions.GetOptionInt("DefaultRate");
+    char defaultName[kLFixedBufferSize] = "";
+    if (defaultTax != 0)
+        taxOptions.GetTaxName(defaultTax, defaultName);
+    saved.SetString(kDefaultTaxField, defaultTax != 0 ? defaultName : kLTaxNameNoDefault);
     const int count = SavedLineCount(edit.lines);
     for (int i = 0; i < count; ++i)
         WriteSavedLine(taxOptions, edit.lines, i, defaultTax, saved);
