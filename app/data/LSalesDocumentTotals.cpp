@@ -235,14 +235,13 @@ bool LSalesDocumentTotals::Compute(const LQVItemCollection& lines,
         return false;
     // A document keeping what fewer currency digits stored shows it while a save keeps it.
     const LQVItemCollectionRecord* stored = choices.storedDocument;
-    if (stored && m_traits.keepsOldRates &&
-        LKeptAmountsHoldForEdit(taxOptions, *stored,
-                                {.lines = lines,
-                                 .exempt = exempt,
-                                 .withShipping = m_traits.shipping,
-                                 .shipping = shipping,
-                                 .shippingTaxName = choices.shippingTaxName},
-                                m_profile.GetCurrencyProfile().iCurrencyDigits)) {
+    if (stored && LKeptAmountsHoldForEdit(taxOptions, *stored,
+                                          {.lines = lines,
+                                           .exempt = exempt,
+                                           .withShipping = m_traits.shipping,
+                                           .shipping = shipping,
+                                           .shippingTaxName = choices.shippingTaxName},
+                                          m_profile.GetCurrencyProfile().iCurrencyDigits)) {
         total = stored->GetInt64("Total", 0);
         ReadStoredTaxes(*stored, separately, amounts);
         hidden.Clear();
