@@ -194,11 +194,6 @@ int HighestStoredLine(const LQVItemCollectionRecord& record) {
 }
 
 // The tax number a tax cell stands for when lines are saved.
-int TaxNumberOfName(const LTaxOptions& taxOptions, const char* name, int defaultTaxNumber) {
-    int index = LQVTaxNameToSelectorIndex(taxOptions, name);
-    return index < kSelectorNoTax ? defaultTaxNumber : index - 1;
-}
-
 struct ItemStock {
     bool managed = false;
     bool hasQuantity = false;
@@ -644,7 +639,7 @@ bool LInvItemLines::SaveLine(LQVItemCollectionRecord& record, int i, int default
     record.SetFloat(LQVItemField(i, "Discount"), GetItemDiscount(i));
     // Tax.
     const char* taxName = line.cells[kLInvCellTax].c_str();
-    int taxNumber = TaxNumberOfName(taxOptions, taxName, defaultTaxNumber);
+    int taxNumber = LQVLineTaxNumber(taxOptions, taxName, defaultTaxNumber);
     double rate = 0, rate2 = 0;
     bool compound = false;
     taxOptions.GetTaxRate(taxNumber, rate, rate2, compound);

@@ -1,5 +1,9 @@
 #include "app/data/LKeptDocumentAmounts.h"
 
+#include "app/data/LInvoiceRecording.h"
+#include "app/data/LQVItemCollectionRecord.h"
+#include "app/data/LTaxOptions.h"
+#include "app/data/LTotals.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LRecord.h"
 #include "llib/gen/LString.h"
@@ -29,7 +33,8 @@ constexpr DocumentNumber kDocumentNumbers[] = {{"ItemCount", 0, 0},
                                                {"FixedPercentageDiscountItem", 0, 0},
                                                {"RecordDiscountAmount", 0, LLONG_MIN}};
 constexpr const char* kShippingTexts[] = {"ShippingTaxName", "ShippingTaxRate"};
-constexpr const char* kLineTexts[] = {"TaxName", "TaxRate"};
+// The tax a line of the default tax ("デフォルト" or no name) is charged.
+constexpr const char* kDefaultTaxField = "DefaultTaxName";
 
 void Add(std::string& text, const char* name, const char* value) {
     text += name;
@@ -63,19 +68,32 @@ void LKeptAmountsDigest(const LRecord& document, int currencyDigits, char out[LM
     const int count = document.GetInt("ItemCount", 0);
     for (int n = 1; n <= count; ++n) {
         char field[64];
-        for (const char* name : kLineTexts) {
-            tplsnprintf(field, sizeof field, "Item%d%s", n, name);
-            document.GetString(field, "", value);
-            Add(text, field, value.c_str());
-        }
+        // A line of the default tax is one of that tax by its name.
+        tplsnprintf(field, sizeof field, "Item%dTaxName", n);
+        document.GetString(field, "", value);
+        if (!value.c_str()[0] || strcmp(value.c_str(), kLTaxNameDefault) == 0)
+            document.GetString(kDefaultTaxField, "", value);
+        Add(text, field, value.c_str());
+        tplsnprintf(field, sizeof field, "Item%dTaxRate", n);
+        document.GetString(field, "", value);
+        Add(text, field, value.c_str());
         tplsnprintf(field, sizeof field, "Item%dQty", n);
         AddNumber(text, field, "%.9g", document.GetFloat(field, 0));
         tplsnprintf(field, sizeof field, "Item%dDiscount", n);
         AddNumber(text, field, "%.9g", document.GetFloat(field, 0));
+        // The price without trailing zero decimals: ¥2.50 and ¥2.5 are one price.
         tplsnprintf(field, sizeof field, "Item%dUnitValue", n);
-        Add(text, field, std::to_string(document.GetInt64(field, 0)).c_str());
+        long long price = document.GetInt64(field, 0);
         tplsnprintf(field, sizeof field, "Item%dUnitValueDigits", n);
-        Add(text, field, std::to_string(document.GetInt(field, currencyDigits)).c_str());
+        int digits = document.GetInt(field, currencyDigits);
+        if (digits < 0)
+            digits = currencyDigits;
+        for (; digits > 0 && price % 10 == 0; --digits)
+            price /= 10;
+        tplsnprintf(field, sizeof field, "Item%dUnitValue", n);
+        Add(text, field, std::to_string(price).c_str());
+        tplsnprintf(field, sizeof field, "Item%dUnitValueDigits", n);
+        Add(text, field, std::to_string(digits).c_str());
     }
     LMD5 digest;
     digest.Update(text.data(), static_cast<uint32_t>(text.size()));
@@ -96,4 +114,83 @@ bool LKeptAmountsHold(const LRecord& document, int currencyDigits) {
     char digest[LMD5::kTextSize];
     LKeptAmountsDigest(document, currencyDigits, digest);
     return strcmp(stored.c_str(), digest) == 0;
+}
+
+namespace {
+
+// The lines less the trailing ones without code, description and price, which saving drops
+// (a browser's totals request posts neither code nor description).
+int SavedLineCount(const LQVItemCollection& lines) {
+    int count = lines.GetItemCount();
+    for (; count > 0; --count) {
+        char code[kLFixedBufferSize];
+        LStringLongTemplate<char> description;
+        lines.GetItemCode(count - 1, code);
+        lines.GetItemDescription(count - 1, description);
+        if (code[0] || description.c_str()[0] || lines.GetItemUnitValue(count - 1) != 0)
+            break;
+    }
+    return count;
+}
+
+// The line's fields the digest reads, as saving writes them: a priced line without quantity
+// is one of it, and the line takes the current rates of its tax.
+void WriteSavedLine(const LTaxOptions& taxOptions, const LQVItemCollection& lines, int i,
+                    int defaultTax, LRecord& saved) {
+    const long long value = lines.GetItemUnitValue(i);
+    const double qty = lines.GetItemQty(i);
+    saved.SetFloat(LQVItemField(i, "Qty"), qty == 0 && value != 0 ? 1 : qty);
+    saved.SetFloat(LQVItemField(i, "Discount"), lines.GetItemDiscount(i));
+    char name[kLFixedBufferSize], rateText[kLFixedBufferSize];
+    lines.GetItemTaxName(i, name);
+    double rate = 0, rate2 = 0;
+    bool compound = false;
+    taxOptions.GetTaxRate(LQVLineTaxNumber(taxOptions, name, defaultTax), rate, rate2, compound);
+    LQVFormatTaxRate(rateText, rate, rate2, compound);
+    saved.SetString(LQVItemField(i, "TaxName"), name);
+    saved.SetString(LQVItemField(i, "TaxRate"), rateText);
+    saved.SetInt64(LQVItemField(i, "UnitValue"), value);
+    saved.SetInt(LQVItemField(i, "UnitValueDigits"), lines.GetItemUnitValueDigits(i));
+}
+
+} // namespace
+
+bool LKeptAmountsHoldForEdit(const LTaxOptions& taxOptions, const LQVItemCollectionRecord& stored,
+                             const LKeptAmountsEdit& edit, int currencyDigits) {
+    LStringLongTemplate<char> mark;
+    stored.GetString(kLKeptAmountsField, "", mark);
+    if (!mark.c_str()[0])
+        return false;
+    // What the editor leaves alone stays as stored.
+    LRecord saved;
+    LStringLongTemplate<char> value;
+    for (const DocumentNumber& number : kDocumentNumbers)
+        saved.SetInt64(number.name, stored.GetInt64(number.name, number.absent));
+    for (const char* field : kShippingTexts) {
+        stored.GetString(field, "", value);
+        saved.SetString(field, value.c_str());
+    }
+    // What the editor writes.
+    const int defaultTax = edit.exempt ? 0 : taxOptions.GetOptionInt("DefaultRate");
+    char defaultName[kLFixedBufferSize] = "";
+    if (defaultTax != 0)
+        taxOptions.GetTaxName(defaultTax, defaultName);
+    saved.SetString(kDefaultTaxField, defaultTax != 0 ? defaultName : kLTaxNameNoDefault);
+    const int count = SavedLineCount(edit.lines);
+    for (int i = 0; i < count; ++i)
+        WriteSavedLine(taxOptions, edit.lines, i, defaultTax, saved);
+    saved.SetInt("ItemCount", count);
+    saved.SetInt("IsTaxInclusive", taxOptions.GetOptionBool("TaxInclusive") ? 1 : 0);
+    saved.SetInt("TaxRate", edit.exempt ? 1 : 0);
+    const int discountLine = edit.lines.GetFixedPercentageDiscountItem();
+    saved.SetInt("FixedPercentageDiscountItem", discountLine < 0 ? 0 : discountLine + 1);
+    if (edit.withShipping) {
+        saved.SetInt64("ShippingCosts", edit.shipping);
+        LInvoiceWriteShippingTax(taxOptions, saved,
+                                 taxOptions.GetTaxNumberFromName(edit.shippingTaxName),
+                                 edit.shippingTaxName);
+    }
+    char digest[LMD5::kTextSize];
+    LKeptAmountsDigest(saved, currencyDigits, digest);
+    return strcmp(mark.c_str(), digest) == 0;
 }

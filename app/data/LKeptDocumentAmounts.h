@@ -9,7 +9,10 @@
 
 #include "llib/gen/LMD5.h"
 
+class LQVItemCollection;
+class LQVItemCollectionRecord;
 class LRecord;
+class LTaxOptions;
 
 inline constexpr const char* kLKeptAmountsField = "KeptAmounts";
 
@@ -20,3 +23,19 @@ void LKeptAmountsDigest(const LRecord& document, int currencyDigits, char out[LM
 void LKeptAmountsMark(LRecord& document, int currencyDigits);
 // Whether the document is marked and its lines are those it was marked for.
 bool LKeptAmountsHold(const LRecord& document, int currencyDigits);
+
+// What an editor's save writes of what amounts are computed from, besides the business's
+// tax options: its lines, the exempt choice and, for a kind with shipping, the shipping
+// costs and the shipping-tax pull-down's text (else the stored document's stay).
+struct LKeptAmountsEdit {
+    const LQVItemCollection& lines;
+    bool exempt = false;
+    bool withShipping = false;
+    long long shipping = 0;
+    const char* shippingTaxName = "";
+};
+// Whether saving the stored document with the editor's lines and choices keeps the amounts
+// it holds: it is marked, and the document the save writes has the digest it was marked
+// with (LKeptAmountsHold of the saved document).
+bool LKeptAmountsHoldForEdit(const LTaxOptions& taxOptions, const LQVItemCollectionRecord& stored,
+                             const LKeptAmountsEdit& edit, int currencyDigits);

@@ -1,6 +1,7 @@
 #include "app/data/LSalesDocumentTotals.h"
 
 #include "app/data/LInvoiceOptions.h"
+#include "app/data/LKeptDocumentAmounts.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
@@ -124,6 +125,24 @@ bool FitIntoRows(const std::vector<ShownTax>& shown, ShownTax (&rows)[kLSalesTot
     return true;
 }
 
+// The taxes stored with a document, by component or by combined tax as the box lists them.
+void ReadStoredTaxes(const LRecord& document, bool byComponent, LQVTaxAmountMap& amounts) {
+    constexpr int kSlotsWithoutCount = 3;
+    amounts.Clear();
+    const char* stem = byComponent ? "TaxAmount" : "TaxAmountCombined";
+    const char* nameStem = byComponent ? "TaxAmountName" : "TaxAmountNameCombined";
+    const char* countField = byComponent ? "TaxAmountCount" : "TaxAmountCountCombined";
+    const int count = document.GetInt(countField, kSlotsWithoutCount);
+    char field[kLFixedBufferSize], name[kLFixedBufferSize];
+    for (int n = 1; n <= count; ++n) {
+        tplsnprintf(field, sizeof field, "%s%d", nameStem, n);
+        document.GetString(field, "", name);
+        tplsnprintf(field, sizeof field, "%s%d", stem, n);
+        if (name[0])
+            amounts.SetValue(name, document.GetInt64(field, 0));
+    }
+}
+
 } // namespace
 
 const LSalesTotalsTraits& LSalesTotalsTraitsOf(LSalesDocumentKind kind) {
@@ -202,9 +221,9 @@ bool LSalesDocumentTotals::Compute(const LQVItemCollection& lines,
         return false;
     LStringListTemplate<char> hidden;
     const int rounding = lines.GetAmountRoundingDigits();
-    if (!exempt &&
-        !LApplyTaxes(total, names, rates, amounts, subtotals, hidden, inclusive,
-                     invoiceOptions.GetOptionBool("DisplayCombinedTaxSeparately"), rounding))
+    const bool separately = invoiceOptions.GetOptionBool("DisplayCombinedTaxSeparately");
+    if (!exempt && !LApplyTaxes(total, names, rates, amounts, subtotals, hidden, inclusive,
+                                separately, rounding))
         return false;
 
     // The shipping before its tax, the taxes shown, the subtotal without them, and the tax
@@ -214,6 +233,21 @@ bool LSalesDocumentTotals::Compute(const LQVItemCollection& lines,
         !LQVShippingBeforeTax(shipping, inclusive, shippingRates.rate, shippingRates.rate2,
                               shippingRates.compound, rounding, shippingShown))
         return false;
+    // A document keeping what fewer currency digits stored shows it while a save keeps it.
+    const LQVItemCollectionRecord* stored = choices.storedDocument;
+    if (stored && LKeptAmountsHoldForEdit(taxOptions, *stored,
+                                          {.lines = lines,
+                                           .exempt = exempt,
+                                           .withShipping = m_traits.shipping,
+                                           .shipping = shipping,
+                                           .shippingTaxName = choices.shippingTaxName},
+                                          m_profile.GetCurrencyProfile().iCurrencyDigits)) {
+        total = stored->GetInt64("Total", 0);
+        ReadStoredTaxes(*stored, separately, amounts);
+        hidden.Clear();
+        if (!exempt && shippingRates.taxed && !stored->GetShippingBeforeTax(shippingShown))
+            return false;
+    }
     std::vector<ShownTax> shown = ShownTaxes(taxOptions, amounts, hidden);
     long long subTotal = total;
     if (!LMoneySubtract(subTotal, shippingShown))

@@ -7,7 +7,8 @@
 // the browser pages show the same totals.
 //
 // The amounts come from the line and tax functions of LTotals.h, so the editor shows what
-// recording the document stores.
+// recording the document stores: for a document that keeps amounts fewer currency digits
+// stored, those amounts while its lines are the ones they were kept for.
 
 #include "app/data/LQVItemCollection.h"
 #include "llib/gen/LString.h"
@@ -47,6 +48,10 @@ struct LSalesTotalsChoices {
     // rates (as the lines carry them), its shipping tax and its inclusive flag apply. Null:
     // the business's current tax options apply.
     const LQVItemCollectionRecord* keptRates = nullptr;
+    // The recorded document being edited. While saving it with these lines and choices
+    // keeps the amounts a lowering of the currency's digits stored (LKeptDocumentAmounts.h),
+    // its stored subtotal, taxes and total are shown, as saving stores them.
+    const LQVItemCollectionRecord* storedDocument = nullptr;
 };
 
 struct LSalesTotalsRow {

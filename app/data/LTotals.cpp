@@ -967,6 +967,11 @@ int LQVTaxNameToSelectorIndex(const LTaxOptions& taxOptions, const char* name) {
     return taxNumber > 0 ? taxNumber + 1 : kSelectorDefaultTax;
 }
 
+int LQVLineTaxNumber(const LTaxOptions& taxOptions, const char* name, int defaultTaxNumber) {
+    const int index = LQVTaxNameToSelectorIndex(taxOptions, name);
+    return index < kSelectorNoTax ? defaultTaxNumber : index - 1;
+}
+
 void LUtilities::ListNameToTax(LProfile& profile, const char* name, int& index) {
     LTaxOptions taxOptions;
     LOptionRecordOpen(profile, taxOptions);

@@ -158,6 +158,9 @@ void ListNameToTax(LProfile& profile, const char* name, int& index);
 void ListTaxToName(LProfile& profile, int index, char* out);
 } // namespace LUtilities
 int LQVTaxNameToSelectorIndex(const LTaxOptions& taxOptions, const char* name);
+// The tax a line of that tax name is charged when saved: "無し" 0, a tax's name its number,
+// any other name the document's default tax.
+int LQVLineTaxNumber(const LTaxOptions& taxOptions, const char* name, int defaultTaxNumber);
 
 // The tax name of an item's "TaxRate" selector index; empty when the item is unknown.
 char* LInvoiceItemGetTaxName(LProfile& profile, const char* itemCode, char* out);

@@ -43,8 +43,11 @@ void LInvoiceDialog::ApplyTotals() {
     choices.shippingTaxName = shippingTax;
     choices.exempt = PDLGetCurSel(kIdInvCustomerTax) == kCustomerTaxExempt;
     LInvoice stored;
-    if (m_bKeepOldTax && LInvoiceOpen(m_business, stored, m_szInvoiceKey))
-        choices.keptRates = &stored;
+    if (!m_bNewInvoice && m_szInvoiceKey[0] && LInvoiceOpen(m_business, stored, m_szInvoiceKey)) {
+        choices.storedDocument = &stored;
+        if (m_bKeepOldTax)
+            choices.keptRates = &stored;
+    }
     // 1., 3. to 6.
     LSalesDocumentTotals totals(m_business, LSalesDocumentKind::kInvoice);
     totals.Compute(grid, choices);

@@ -447,6 +447,7 @@ void LSalesEditorApplyTotals(QWidget* parent, LProfile& business, LSalesDocument
     }
     LSalesTotalsChoices choices;
     choices.exempt = exempt;
+    choices.storedDocument = stored;
     if (keepOld)
         choices.keptRates = stored;
     LSalesDocumentTotals totals(business, kind);

@@ -279,28 +279,34 @@ void VWAJAXPDLTaxSelChange(LWebletForm& form) {
     }
     // An invoice, order or quote kept at its recorded rates (its lines are locked then) totals
     // as the session's own working copy says; the request's lines would take today's rates.
+    // The request's lines of a recorded document show the amounts it keeps while they are
+    // those its amounts were kept for (the working copy holds them).
     LWebTotals totals;
     LInvoice copy;
     LOrder orderCopy;
     LQuote quoteCopy;
-    const bool oldRate = strcmp(form.GetParm("oldrate"), "true") == 0;
-    bool computed = false;
-    if (oldRate &&
-        WLOpenSessionWorkingCopy(form, *business, kDraftInvoices, form.GetParm("id"), copy))
-        computed = WLApplyTotalsOfRecord(*business, copy, true, totals);
-    else if (oldRate &&
-             WLOpenSessionWorkingCopy(form, *business, kDraftOrders, form.GetParm("id"), orderCopy))
-        computed =
-            WLApplyTotalsOfRecord(*business, orderCopy, true, totals, LSalesDocumentKind::kOrder);
-    else if (oldRate &&
-             WLOpenSessionWorkingCopy(form, *business, kDraftQuotes, form.GetParm("id"), quoteCopy))
-        computed =
-            WLApplyTotalsOfRecord(*business, quoteCopy, true, totals, LSalesDocumentKind::kQuote);
-    else
-        computed = WLApplyTotalsFromForm(form, *business, totals);
+    LCreditNote creditNoteCopy;
+    const char* id = form.GetParm("id");
+    const LQVItemCollectionRecord* working = nullptr;
+    LSalesDocumentKind kind = LSalesDocumentKind::kInvoice;
+    if (WLOpenSessionWorkingCopy(form, *business, kDraftInvoices, id, copy))
+        working = &copy;
+    else if (WLOpenSessionWorkingCopy(form, *business, kDraftOrders, id, orderCopy)) {
+        working = &orderCopy;
+        kind = LSalesDocumentKind::kOrder;
+    } else if (WLOpenSessionWorkingCopy(form, *business, kDraftQuotes, id, quoteCopy)) {
+        working = &quoteCopy;
+        kind = LSalesDocumentKind::kQuote;
+    } else if (WLOpenSessionWorkingCopy(form, *business, kDraftCreditNotes, id, creditNoteCopy))
+        working = &creditNoteCopy;
+    const bool oldRate =
+        strcmp(form.GetParm("oldrate"), "true") == 0 && working && working != &creditNoteCopy;
+    const bool computed = oldRate ? WLApplyTotalsOfRecord(*business, *working, true, totals, kind)
+                                  : WLApplyTotalsFromForm(form, *business, totals, working);
     copy.Invalidate();
     orderCopy.Invalidate();
     quoteCopy.Invalidate();
+    creditNoteCopy.Invalidate();
     if (!computed) {
         WLAJAXReply(form, LWLAjaxFrame::kSpaced, "");
         return;

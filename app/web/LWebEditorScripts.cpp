@@ -518,10 +518,12 @@ function hidePayButton() {
 }
 function disableSubmitButtons(ignorePrivileges) { setSubmitButtons(true, ignorePrivileges); }
 function enableSubmitButtons(ignorePrivileges) { setSubmitButtons(false, ignorePrivileges); }
-// A document kept at its recorded rates is totalled from the working copy the page edits.
-function keptRatesQuery() {
+// The working copy the page edits: the amounts its document keeps, and its recorded rates
+// when they are kept, total it.
+function workingCopyQuery() {
   var copy = document.getElementById('id');
-  return getURLParam('oldrate') == 'true' && copy ? '&oldrate=true&id=' + encodeURIComponent(copy.value) : '';
+  if (!copy) return '';
+  return '&id=' + encodeURIComponent(copy.value) + (getURLParam('oldrate') == 'true' ? '&oldrate=true' : '');
 }
 function requestTaxTotals() {
   if (!testListInput() && isListBlank() && itemRows().length == 0) return;
@@ -543,7 +545,7 @@ function requestTaxTotals() {
                  (shippingTax ? '&cbshtax=' + (shippingTax.selectedIndex + 1) : '') +
                  '&bDontShowDiscountColumn=' + (bDontShowDiscountColumn ? 'true' : 'false') +
                  '&iDiscountFixed=' + fixed + (shipping ? '&sc=' + encodeURIComponent(shipping.value) : '') +
-                 keptRatesQuery(), body);
+                 workingCopyQuery(), body);
 }
 function setText(id, text) {
   var element = document.getElementById(id);

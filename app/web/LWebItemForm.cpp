@@ -74,7 +74,8 @@ void WLReadTaxRequestLines(const LWebletForm& form, LInvItemLines& lines) {
     }
 }
 
-bool WLApplyTotalsFromForm(const LWebletForm& form, LProfile& business, LWebTotals& totals) {
+bool WLApplyTotalsFromForm(const LWebletForm& form, LProfile& business, LWebTotals& totals,
+                           const LQVItemCollectionRecord* stored) {
     LInvItemLines lines(business, false, false);
     WLReadTaxRequestLines(form, lines);
     const std::vector<std::string> taxes = WLWebTaxList(lines);
@@ -85,6 +86,7 @@ bool WLApplyTotalsFromForm(const LWebletForm& form, LProfile& business, LWebTota
     const std::string shippingTaxName = shippingTax >= 1 ? TaxName(taxes, shippingTax) : "";
     choices.shippingTaxName = shippingTaxName.c_str();
     choices.exempt = WLFormNumber(form, "cbtax", 0) == 1 && taxes.size() > 1;
+    choices.storedDocument = stored;
     LSalesDocumentTotals computed(business, LSalesDocumentKind::kInvoice);
     if (!computed.Compute(lines, choices))
         return false;
@@ -103,6 +105,7 @@ bool WLApplyTotalsOfRecord(LProfile& business, const LQVItemCollectionRecord& in
     choices.shippingTaxName = *shippingTax ? shippingTax : kLTaxNameNone;
     choices.exempt = invoice.GetInt("TaxRate", 0) == 1;
     choices.keptRates = keepRates ? &invoice : nullptr;
+    choices.storedDocument = &invoice;
     LSalesDocumentTotals computed(business, kind);
     if (!computed.Compute(lines, choices))
         return false;

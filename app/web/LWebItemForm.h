@@ -37,7 +37,10 @@ struct LWebTotals {
 // The totals of the lines of the tax request ("itemcount", "Qty%d", "UnitValue%d",
 // "Discount%d", "TaxIndex%d", "iDiscountFixed" 1-based or -2, the document tax "cbtax",
 // the shipping "sc" and its tax "cbshtax"). False when an amount does not fit.
-bool WLApplyTotalsFromForm(const LWebletForm& form, LProfile& business, LWebTotals& totals);
+// stored: the recorded document (or its working copy) the form edits, whose amounts kept at
+// fewer currency digits show while the posted lines are those they were kept for.
+bool WLApplyTotalsFromForm(const LWebletForm& form, LProfile& business, LWebTotals& totals,
+                           const LQVItemCollectionRecord* stored = nullptr);
 
 // The totals of a stored document (or its working copy) as its own fields give them; with
 // keepRates, at the tax rates recorded with it rather than the business's current ones.

@@ -404,11 +404,32 @@ TEST_F(ProcessChangeCurrencyFormatTest, ALoweredDocumentKeepsItsTotalUntilALineC
         ASSERT_EQ(Process(process, job), kLProcessDone);
         EXPECT_EQ(Field("Invoices", key.c_str(), "Total"), std::to_string(c.kept));
         EXPECT_EQ(Field("Customers", customer.c_str(), "Balance"), std::to_string(c.kept));
+        // The editor's box shows what saving stores: the kept amounts while the lines are
+        // those they were kept for, the recomputed ones once a line changed.
+        const auto box = [&](const LInvoice& stored, const LInvItemLines& lines, long long total) {
+            LSalesDocumentTotals totals(Profile(), LSalesDocumentKind::kInvoice);
+            LSalesTotalsChoices choices;
+            choices.shippingTaxName = kLTaxNameNone;
+            choices.storedDocument = &stored;
+            ASSERT_TRUE(totals.Compute(lines, choices));
+            EXPECT_EQ(totals.GetTotal(), total);
+            long long sum = totals.GetSubTotal();
+            for (int row = 0; row < totals.GetTaxRowCount(); ++row)
+                sum += totals.GetTaxRowAmount(row);
+            EXPECT_EQ(sum, total) << "rows add up";
+        };
         for (int save = 0; save < 2; ++save) {
             LInvoice stored;
             ASSERT_TRUE(List("Invoices").Open(stored, key.c_str()));
             LInvItemLines lines(Profile(), true, false);
             lines.LoadItemsFromRecordReadOnly(stored);
+            box(stored, lines, c.kept);
+            if (save == 0) {
+                LInvItemLines changed(Profile(), true, false);
+                changed.LoadItemsFromRecordReadOnly(stored);
+                changed.EditCellText(0, kLInvCellQty, "8", "7");
+                box(stored, changed, c.changed);
+            }
             std::vector<int> corrected;
             ASSERT_TRUE(lines.SaveItemsToRecord(stored, 0, corrected));
             ASSERT_TRUE(LInvoiceSumTotals(Profile(), stored));

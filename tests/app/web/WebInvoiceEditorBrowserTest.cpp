@@ -4,6 +4,8 @@
 // text; a view-only account's page is locked. Screenshots at a desktop and a phone width.
 #include "tests/app/web/WebInvoicePagesFixture.h"
 
+#include "app/data/ProcessChangeCurrencyFormat.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,8 +45,7 @@ TEST_F(WebInvoiceEditorBrowserTest, NewInvoiceRecordedAndPrinted) {
     FillNewInvoice(browser);
     EXPECT_EQ(web_kit::Press(browser, "記録して印刷"), "ok");
     ASSERT_TRUE(browser.WaitFor("location.pathname == '/invoiceprintview'"));
-    EXPECT_NE(browser.Eval("return document.body.innerText;")
-                  .find("請求書 10001 を記録しました。"),
+    EXPECT_NE(browser.Eval("return document.body.innerText;").find("請求書 10001 を記録しました。"),
               std::string::npos);
     EXPECT_EQ(browser.Eval("window.print = function() {}; "
                            "document.getElementById('PrintButton').click(); return 'ok';"),
@@ -112,6 +113,48 @@ TEST_F(WebInvoiceEditorBrowserTest, FormerRatesStayInTheTotalsTheScriptFetches) 
             << browser.Eval("return document.getElementById('textt').textContent;");
     }
     EXPECT_EQ(StoredField("", kLListInvoices, "10000", "Total"), "2750");
+}
+
+// Fewer currency digits cut a recorded invoice to ¥1,377 where its lines computed anew come
+// to ¥1,378: the totals the page's script fetches stay at the kept total while the lines
+// are the stored ones, and follow a changed line.
+TEST_F(WebInvoiceEditorBrowserTest, ALoweredInvoiceKeepsItsTotalInTheTotalsTheScriptFetches) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::SeedRecord("", kLListMisc, kLOptionsRecord, {{"CurrencyDigits", "2"}});
+    web_kit::SetFirstTaxRate("10.000000/0.000000/0");
+    web_kit::WebClient client = SignedIn("admin@example.jp");
+    const std::string copy = web_kit::EditorCopyOf(client.Get("invoiceprop"));
+    const std::string form = web_kit::EditorForm({{"id", web_kit::Encode(copy)},
+                                                  {"109", web_kit::Encode("山田商店")},
+                                                  {"213", "2026-03-15"},
+                                                  {"115", web_kit::Encode("1$売掛け（日数）")},
+                                                  {"117", "30"},
+                                                  {"123", web_kit::Encode("0$デフォルト")},
+                                                  {"215", web_kit::Encode("0$無し")},
+                                                  {"138", "0"}},
+                                                 {"7||作業|2.50", "1||部材|1,234.56"}, {});
+    const web_kit::Response recorded =
+        client.Post("invoiceprop", web_kit::EditorSubmit("記録") + "&" + form);
+    ASSERT_NE(recorded.body.find("window.location"), std::string::npos) << recorded.body;
+    {
+        LProfile business(nullptr, nullptr);
+        ProcessChangeCurrencyFormat job{&business, 2, 0, 0};
+        LProcessInterfaceVoid quiet;
+        ASSERT_EQ(Process(quiet, job), kLProcessDone);
+    }
+    ASSERT_EQ(StoredField("", kLListInvoices, "10000", "Total"), "1377");
+    web_kit::Browser browser;
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(browser, "admin@example.jp"));
+    ASSERT_TRUE(browser.Open(Url("invoiceprop?type=recorded&id=10000")));
+    for (const auto& [qty, total] : {std::pair{"7", "1,377"}, std::pair{"8", "1,381"}}) {
+        SCOPED_TRACE(qty);
+        browser.Eval(std::string("document.getElementById('400').value = '") + qty +
+                     "'; setText('textt', ''); generateRequestTax(); return '';");
+        EXPECT_TRUE(
+            browser.WaitFor(std::string("document.getElementById('textt').textContent.indexOf('") +
+                            total + "') >= 0"))
+            << browser.Eval("return document.getElementById('textt').textContent;");
+    }
 }
 
 // Another session's live working copy, named in the address: the page says it is being edited

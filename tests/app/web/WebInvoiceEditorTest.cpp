@@ -9,6 +9,7 @@
 #include "app/data/LInvItemLines.h"
 #include "app/data/LRecordWalk.h"
 #include "app/data/LSalesDocumentTotals.h"
+#include "app/data/ProcessChangeCurrencyFormat.h"
 #include "app/web/LServiceEngine.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LMoneyFormat.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <tuple>
 
@@ -743,6 +745,69 @@ TEST_F(WebInvoiceEditorTest, FormerRatesTotalFromTheSessionsWorkingCopy) {
     const Response answer = other.Post(request + "&oldrate=true&id=" + CopyOf(page), lines);
     EXPECT_NE(answer.body.find("textt=" + Encode(money(1100))), std::string::npos) << answer.body;
     EXPECT_EQ(StoredField("", kLListInvoices, "10000", "Total"), "1080");
+}
+
+// Fewer currency digits cut a recorded invoice to ¥1,377 where its lines computed anew come
+// to ¥1,378: the page and the totals request show the kept total while the lines are the
+// stored ones, and recording them keeps it; with a line changed they show and record the
+// total computed anew.
+TEST_F(WebInvoiceEditorTest, ALoweredInvoiceShowsItsKeptTotalUntilALineChanges) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
+    web_kit::SeedRecord("", kLListMisc, kLOptionsRecord, {{"CurrencyDigits", "2"}});
+    web_kit::SetFirstTaxRate("10.000000/0.000000/0");
+    const std::string made = CopyOf(admin.Get("invoiceprop"));
+    ASSERT_NE(
+        admin
+            .Post("invoiceprop", Submit("記録") + "&" +
+                                     Form(made, "山田商店", {"7||作業|2.50", "1||部材|1,234.56"}))
+            .body.find("window.location"),
+        std::string::npos);
+    ASSERT_EQ(StoredField("", kLListInvoices, "10000", "Total"), "137727");
+    {
+        LProfile business(nullptr, nullptr);
+        ProcessChangeCurrencyFormat job{&business, 2, 0, 0};
+        LProcessInterfaceVoid quiet;
+        ASSERT_EQ(Process(quiet, job), kLProcessDone);
+    }
+    ASSERT_EQ(StoredField("", kLListInvoices, "10000", "Total"), "1377");
+    // The lines' tax as the page's pull-downs post it: its place among the choices.
+    std::string taxIndex;
+    {
+        LProfile business(nullptr, nullptr);
+        LInvItemLines lines(business, false, false);
+        const std::vector<std::string> choices = lines.TaxChoices();
+        const std::string name = StoredField("", kLListInvoices, "10000", "Item1TaxName");
+        taxIndex =
+            std::to_string(std::find(choices.begin(), choices.end(), name) - choices.begin());
+    }
+    const struct {
+        const char* qty;
+        long long total;
+    } cases[] = {{"7", 1377}, {"8", 1381}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.qty);
+        const Response page = admin.Get("invoiceprop?type=recorded&id=10000");
+        const std::string copy = CopyOf(page);
+        ASSERT_FALSE(copy.empty());
+        EXPECT_EQ(RowText(page.body, "textt"), web_kit::TotalText(1377));
+        // The totals request as the page's script posts it.
+        const Response answer = admin.Post(
+            "pdltaxselchange?cbtax=0&itemcount=2&sc=0&cbshtax=1&iDiscountFixed=-2&id=" + copy,
+            std::string("reservedpara=0&Qty0=") + c.qty +
+                "&UnitValue0=2.50&Discount0=0&TaxIndex0=2&Qty1=1&UnitValue1=" + Encode("1,234.56") +
+                "&Discount1=0&TaxIndex1=2");
+        EXPECT_NE(answer.body.find("textt=" + Encode(web_kit::TotalText(c.total))),
+                  std::string::npos)
+            << answer.body;
+        const Response recorded = admin.Post(
+            "invoiceprop",
+            Submit("記録") + "&" +
+                Form(copy, "山田商店", {std::string(c.qty) + "||作業|2.50", "1||部材|1,234.56"}));
+        ASSERT_NE(recorded.body.find("window.location"), std::string::npos) << recorded.body;
+        EXPECT_EQ(StoredField("", kLListInvoices, "10000", "Total"), std::to_string(c.total));
+        ExpectBalanceFromRecords("山田商店");
+    }
 }
 
 TEST_F(WebInvoiceEditorTest, CustomFieldsKeepTheirNamesAsData) {

@@ -136,10 +136,13 @@ protected:
         step();
         LGuiSetQuestionAsker(&Kit());
     }
+    // The total the open editor's totals box shows (RunEditor).
+    std::string ShownTotal() const { return m_shownTotals->total.amount; }
     // The editor of the type on key, its steps taken with its grid; Cancel closes it after.
     void RunEditor(LQVDocumentType type, const std::string& key,
                    const std::function<void(UserSteps&, LInvItemsList&)>& steps) {
         const auto run = [&](auto& editor, const char* caption) {
+            m_shownTotals = &editor.totalsBox;
             Kit().When(caption + key + "]", [&](UserSteps& user) {
                 steps(user, editor.grid);
                 if (user.IsOpen())
@@ -166,6 +169,9 @@ protected:
         }
         }
     }
+
+private:
+    const LSalesTotalDisplayControl* m_shownTotals = nullptr;
 };
 
 } // namespace tallion_test
