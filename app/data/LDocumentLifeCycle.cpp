@@ -112,9 +112,9 @@ constexpr const char* kDeleteCreditNoteOperation = "DeleteCreditNote";
 constexpr const char* kInvoicesField = "Invoices";
 constexpr const char* kDeleteInvoiceReapplyOperation = "DeleteInvoiceReapply";
 constexpr const char* kPaymentsField = "Payments";
-// The intent of an edit of a recorded invoice: its key, its customer and total as stored
-// before, the stock it gives back ("Stock<n>Code", "Stock<n>Qty") and whether its saved
-// lines take stock.
+// The intent of an edit of a recorded invoice, credit note or order: its type (an invoice
+// when absent), key, customer and total as stored before, the stock it gives back
+// ("Stock<n>Code", "Stock<n>Qty") and whether its saved lines take stock.
 constexpr const char* kEditInvoiceOperation = "EditInvoice";
 constexpr const char* kFormerCustomerField = "FormerCustomer";
 constexpr const char* kFormerTotalField = "FormerTotal";
@@ -153,14 +153,23 @@ void ReadStock(const LRecord& arguments, LQVItemQuantityMap& stock) {
     }
 }
 
-// The stock given back and, when the operation says so, the document's lines taken out,
-// each item once for the operation.
+// The stock given back and, when the operation says so, an invoice's or order's lines taken
+// out, each item once for the operation.
 void MoveStockOnce(LProfile& profile, LOperationIntent& intent, const LRecord& arguments,
-                   const LInvoice& document) {
+                   const LRecord& document, LQVDocumentType type = kLQVDocumentInvoice) {
     LQVItemQuantityMap stock;
     ReadStock(arguments, stock);
-    if (arguments.GetBool(kTakeStockField, false))
-        LInvoiceAddStockChanges(document, -1, stock);
+    if (arguments.GetBool(kTakeStockField, false)) {
+        if (type == kLQVDocumentOrder) {
+            LOrder order;
+            order.CopyRecord(document);
+            LOrderAddStockChanges(order, -1, stock);
+        } else if (type == kLQVDocumentInvoice) {
+            LInvoice invoice;
+            invoice.CopyRecord(document);
+            LInvoiceAddStockChanges(invoice, -1, stock);
+        }
+    }
     LItemChangeQuantitiesOnce(profile, stock, intent);
 }
 
@@ -241,11 +250,7 @@ bool RunRecording(LProfile& profile, LOperationIntent& intent, LRecord& argument
     }
     // The customer, and an invoice's stock when the recording moves it.
     MoveCustomer(profile, intent, type, recorded);
-    if (type == kLQVDocumentInvoice) {
-        LInvoice invoice;
-        invoice.CopyRecord(recorded);
-        MoveStockOnce(profile, intent, arguments, invoice);
-    }
+    MoveStockOnce(profile, intent, arguments, recorded, type);
     // The draft goes, and its number is given back. A draft that differs from the copy is
     // another document that took the key meanwhile.
     if (!arguments.GetBool(kKeepDraftField, false)) {
@@ -263,46 +268,61 @@ bool RunRecording(LProfile& profile, LOperationIntent& intent, LRecord& argument
     return true;
 }
 
-// An edit of a recorded invoice, after the invoice was saved (or, when finished after a
-// crash, whatever was saved): each step shows on disk that it was done or runs once.
-void RunInvoiceEdit(LProfile& profile, LOperationIntent& intent, const LRecord& arguments) {
+// An edit of a recorded document, after the document was saved (or, when finished after a
+// crash, whatever was saved): each step shows on disk that it was done or runs once. An
+// invoice adds its total to its customer's balance and a credit note takes it off; an order
+// moves stock only.
+void RunDocumentEdit(LProfile& profile, LOperationIntent& intent, const LRecord& arguments) {
+    const auto type =
+        static_cast<LQVDocumentType>(arguments.GetInt(kTypeField, kLQVDocumentInvoice));
     char key[kLFixedBufferSize], former[kLFixedBufferSize], customer[kLFixedBufferSize];
     arguments.GetString(kKeyField, "", key);
     arguments.GetString(kFormerCustomerField, "", former);
-    LInvoice invoice;
-    if (!key[0] || !profile.GetInvoices().Open(invoice, key)) {
+    const bool isInvoice = type == kLQVDocumentInvoice;
+    LInvoice document;
+    if (!key[0] || (!isInvoice && type != kLQVDocumentCreditNote && type != kLQVDocumentOrder) ||
+        !List(profile, LQVGetDocumentLists(type).pszRecorded).Open(document, key)) {
         intent.End();
         return;
     }
-    invoice.GetString("Customer", "", customer);
-    const long long formerTotal = arguments.GetInt64(kFormerTotalField, 0);
-    const long long total = invoice.GetInt64("Total", 0);
+    document.GetString("Customer", "", customer);
+    long long formerTotal = arguments.GetInt64(kFormerTotalField, 0);
+    long long total = document.GetInt64("Total", 0);
+    if (type == kLQVDocumentCreditNote &&
+        (!LMoneyNegate(formerTotal, formerTotal) || !LMoneyNegate(total, total)))
+        formerTotal = total = 0;
     // A former customer that is no longer on file was renamed to the new one, balance and all.
     const bool moved = strcmp(former, customer) != 0 && former[0] &&
                        List(profile, kLListCustomers).TestRecordExists(former);
-    long long difference = total, lowered = 0;
-    if (moved) {
-        if (LMoneyNegate(formerTotal, lowered))
-            LOperationMoveBalanceOnce(profile, intent, former, lowered);
-        // The former customer's payments and credit notes let go of it.
-        LAllocationsUnderIntent underIntent(profile);
-        LInvoiceUnapplyEveryAllocation(profile, invoice);
-    } else if (!LMoneySubtract(difference, formerTotal)) {
-        difference = 0;
+    if (type != kLQVDocumentOrder) {
+        long long difference = total, lowered = 0;
+        if (moved) {
+            if (LMoneyNegate(formerTotal, lowered))
+                LOperationMoveBalanceOnce(profile, intent, former, lowered);
+            // The former customer's payments and credit notes let go of it.
+            if (isInvoice) {
+                LAllocationsUnderIntent underIntent(profile);
+                LInvoiceUnapplyEveryAllocation(profile, document);
+            }
+        } else if (!LMoneySubtract(difference, formerTotal)) {
+            difference = 0;
+        }
+        LOperationMoveBalanceOnce(profile, intent, customer, difference);
     }
-    LOperationMoveBalanceOnce(profile, intent, customer, difference);
-    MoveStockOnce(profile, intent, arguments, invoice);
+    MoveStockOnce(profile, intent, arguments, document, type);
     // A total that fell below what was paid.
-    {
+    if (isInvoice) {
         LAllocationsUnderIntent underIntent(profile);
-        LInvoiceGiveUpExcessAllocations(profile, invoice);
+        LInvoiceGiveUpExcessAllocations(profile, document);
     }
-    invoice.SetString("IsDraft", "0");
-    invoice.Flush();
-    invoice.Invalidate();
-    LCustomerUpdateOldestDueDate(profile, customer);
-    if (moved)
-        LCustomerUpdateOldestDueDate(profile, former);
+    document.SetString("IsDraft", "0");
+    document.Flush();
+    document.Invalidate();
+    if (isInvoice) {
+        LCustomerUpdateOldestDueDate(profile, customer);
+        if (moved)
+            LCustomerUpdateOldestDueDate(profile, former);
+    }
     intent.End();
 }
 
@@ -565,7 +585,7 @@ void LQVFinishInterruptedOperations(LProfile& profile) {
         else if (strcmp(operation, kDeleteInvoiceReapplyOperation) == 0)
             RunInvoiceDeletionReapply(profile, intent, arguments);
         else if (strcmp(operation, kEditInvoiceOperation) == 0)
-            RunInvoiceEdit(profile, intent, arguments);
+            RunDocumentEdit(profile, intent, arguments);
         else
             LChangeRefFinish(profile, intent, arguments);
         return true;
@@ -593,12 +613,13 @@ bool LInvoiceRecord(LProfile& profile, char* key, bool keepDraft, const char* wa
     return LRecurringRecord(profile, invoice, key);
 }
 
-bool LOrderRecord(LProfile& profile, char* key, bool keepDraft, bool noRecurring) {
+bool LOrderRecord(LProfile& profile, char* key, bool keepDraft, bool noRecurring,
+                  const LQVItemQuantityMap* stock) {
     LQVFinishInterruptedOperations(profile);
     if (profile.GetOrdersDrafts().TestRecordExists(key) &&
         !profile.GetOrders().TestRecordExists(key) &&
         !profile.GetOrdersRecurring().TestRecordExists(key))
-        return RecordDraft(profile, kLQVDocumentOrder, key, keepDraft, nullptr);
+        return RecordDraft(profile, kLQVDocumentOrder, key, keepDraft, nullptr, stock);
     LOrder order;
     return !noRecurring && !profile.GetOrders().TestRecordExists(key) &&
            profile.GetOrdersRecurring().Open(order, key) &&
@@ -715,15 +736,16 @@ bool LCreditNoteDelete(LProfile& profile, const char* key) {
     return true;
 }
 
-bool LInvoiceEditRecording::Begin(LProfile& profile, const char* key,
-                                  const LQVItemQuantityMap& givenBack, bool takeStock) {
+bool LDocumentEditRecording::Begin(LProfile& profile, LQVDocumentType type, const char* key,
+                                   const LQVItemQuantityMap& givenBack, bool takeStock) {
     LQVFinishInterruptedOperations(profile);
     m_pProfile = &profile;
-    LInvoice stored;
-    if (!profile.GetInvoices().Open(stored, key))
+    LRecord stored;
+    if (!List(profile, LQVGetDocumentLists(type).pszRecorded).Open(stored, key))
         return false;
     m_arguments.ClearFields();
     m_arguments.SetString(kOperationField, kEditInvoiceOperation);
+    m_arguments.SetInt(kTypeField, type);
     m_arguments.SetString(kKeyField, key);
     char former[kLFixedBufferSize];
     stored.GetString("Customer", "", former);
@@ -734,9 +756,9 @@ bool LInvoiceEditRecording::Begin(LProfile& profile, const char* key,
     return m_intent.Begin(profile, m_arguments);
 }
 
-void LInvoiceEditRecording::Finish() {
+void LDocumentEditRecording::Finish() {
     if (m_pProfile)
-        RunInvoiceEdit(*m_pProfile, m_intent, m_arguments);
+        RunDocumentEdit(*m_pProfile, m_intent, m_arguments);
     m_pProfile = nullptr;
 }
 

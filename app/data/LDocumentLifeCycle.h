@@ -26,22 +26,25 @@ void LQVFinishInterruptedOperations(LProfile& profile);
 // stock out, in the same operation.
 bool LInvoiceRecord(LProfile& profile, char* key, bool keepDraft, const char* wanted,
                     bool noRecurring, const LQVItemQuantityMap* stock = nullptr);
-bool LOrderRecord(LProfile& profile, char* key, bool keepDraft, bool noRecurring);
+bool LOrderRecord(LProfile& profile, char* key, bool keepDraft, bool noRecurring,
+                  const LQVItemQuantityMap* stock = nullptr);
 bool LQuoteRecord(LProfile& profile, char* key, bool keepDraft);
 bool LCreditNoteRecord(LProfile& profile, char* key, bool keepDraft);
 
-// Recording an edit of a recorded invoice as one operation (LOperationJournal.h): Begin, under
-// the invoice's claims and before the editor writes anything, notes the invoice as stored
-// (its customer and total) and the stock it gives back; the editor then saves the invoice
-// without moving any balance (LInvoiceSumTotalsBeforeRecording) and Finish moves the
-// balances by the difference, takes the stock of the saved lines when takeStock, lets
-// payments give up what the new total no longer covers, and ends. A writer that dies between
-// leaves the intent: the next LQVFinishInterruptedOperations finishes it from the invoice
-// as stored then (an invoice not saved yet moves nothing), each move once.
-class LInvoiceEditRecording {
+// Recording an edit of a recorded invoice, credit note or order as one operation
+// (LOperationJournal.h): Begin, under the document's claims and before the editor writes
+// anything, notes the document as stored (its customer and total) and the stock it gives
+// back; the editor then saves the document without moving any balance
+// (LInvoiceSumTotalsBeforeRecording, LCreditNoteSumTotals) and Finish moves the customers'
+// balances by the difference (an invoice adds its total, a credit note takes it off, an
+// order moves none), takes the stock of the saved lines when takeStock, lets an invoice's
+// payments give up what its new total no longer covers, and ends. A writer that dies
+// between leaves the intent: the next LQVFinishInterruptedOperations finishes it from the
+// document as stored then (a document not saved yet moves nothing), each move once.
+class LDocumentEditRecording {
 public:
-    bool Begin(LProfile& profile, const char* key, const LQVItemQuantityMap& givenBack,
-               bool takeStock);
+    bool Begin(LProfile& profile, LQVDocumentType type, const char* key,
+               const LQVItemQuantityMap& givenBack, bool takeStock);
     void Finish();
 
 private:

@@ -369,15 +369,13 @@ bool LQuoteSumTotals(LProfile& profile, LQuote& quote) {
 }
 
 bool LCreditNoteSumTotals(LProfile& profile, LCreditNote& creditNote) {
-    long long total, change, reduction;
-    if (!StoreTotals(profile, creditNote, false, total, change) || !LMoneyNegate(change, reduction))
+    long long total, change;
+    if (!StoreTotals(profile, creditNote, false, total, change))
         return false;
     if (change == 0)
         return true;
     creditNote.SetInt64("Total", total);
-    creditNote.Flush();
-    MoveBalanceOfRecorded(profile, creditNote, kLListCreditNotes, reduction);
-    return true;
+    return creditNote.Flush();
 }
 
 bool LQVComputeChargedTaxes(LProfile& profile, const LQVItemCollectionRecord& document,

@@ -35,7 +35,8 @@ using LQVTaxRateMap = LMap<LMapStringKeyTemplate<char>, LQVDecimal>;
 using LQVTaxAmountMap = LMap<LMapStringKeyTemplate<char>, long long>;
 
 // Recompute and store a document's taxes and total. A changed total of a recorded invoice
-// or credit note moves its customer's balance.
+// moves its customer's balance; a recorded credit note's moves it in the edit's operation
+// (LDocumentEditRecording).
 bool LInvoiceSumTotals(LProfile& profile, LInvoice& invoice);
 // The same in the record only: nothing is saved and no balance moves, for work that saves
 // the invoice later and recalculates its customers' balances afterwards (an import).

@@ -195,12 +195,21 @@ bool LCreditNoteDialog::CmRecord() {
     LEditorDocumentSave save(m_document, customer);
     if (!save.Allowed(hWindow))
         return false;
+    // An edit of a recorded credit note is one operation with the balances it moves.
+    const bool editsRecorded = IsKeyOf(kLListCreditNotes, m_szCreditNoteKey);
+    LDocumentEditRecording edit;
+    const LQVItemQuantityMap noStock;
+    if (editsRecorded &&
+        !edit.Begin(m_business, kLQVDocumentCreditNote, m_szCreditNoteKey, noStock, false))
+        return false;
     {
         LCreditNote creditNote;
         if (!LCreditNoteOpen(m_business, creditNote, m_szCreditNoteKey) ||
             !SaveCreditNote(creditNote))
             return false;
     }
+    if (editsRecorded)
+        edit.Finish();
     // A credit note already recorded stays where it is, under its number.
     if (IsKeyOf(kLListCreditNotesDrafts, m_szCreditNoteKey) &&
         !LCreditNoteRecord(m_business, m_szCreditNoteKey, false))
@@ -267,16 +276,8 @@ int LCreditNoteDialog::DefaultTaxNumber() const {
 bool LCreditNoteDialog::SaveCreditNote(LCreditNote& creditNote) {
     if (!m_bEditable)
         return true;
-    char name[kLFixedBufferSize], stored[kLFixedBufferSize], text[kLFixedBufferSize];
+    char name[kLFixedBufferSize], text[kLFixedBufferSize];
     GetCustomerName(name);
-    creditNote.GetString("Customer", "", stored);
-    // A recorded credit note moved to another customer gives the old one its amount back;
-    // the new total is then charged to the new customer.
-    if (stored[0] && strcasecmp(stored, name) != 0 &&
-        IsKeyOf(kLListCreditNotes, creditNote.GetPrimaryKey())) {
-        LCustomerChangeBalance(m_business, stored, creditNote.GetInt64("Total", 0));
-        creditNote.SetInt64("Total", 0);
-    }
     creditNote.SetString("Customer", name);
     if (m_szSourceOrder[0]) {
         creditNote.SetString("OrderNumber", m_szSourceOrder);

@@ -187,8 +187,8 @@ bool LInvoiceDialog::RecordClaimed() {
     }
     // An edit of a recorded invoice is one operation with the balances and stock it moves.
     const bool editsRecorded = !m_bNewInvoice && IsKeyOf(kLListInvoices, m_szInvoiceKey);
-    LInvoiceEditRecording edit;
-    if (editsRecorded && !edit.Begin(m_business, m_szInvoiceKey, stock, true))
+    LDocumentEditRecording edit;
+    if (editsRecorded && !edit.Begin(m_business, kLQVDocumentInvoice, m_szInvoiceKey, stock, true))
         return false;
     if (!SaveInvoice(m_szSourceOrder[0] == 0))
         return false;

@@ -68,7 +68,7 @@ bool LInvoiceDialog::SaveInvoice(LInvoice& invoice, bool inventoryLink) {
     if (!SaveNewCustomer(invoice, name))
         return false;
     // A recorded invoice leaves its old customer when its edit is finished
-    // (LInvoiceEditRecording; a renamed customer keeps it).
+    // (LDocumentEditRecording; a renamed customer keeps it).
     // The source documents.
     if (m_szSourceQuote[0]) {
         invoice.SetString("QuoteNumber", m_szSourceQuote);

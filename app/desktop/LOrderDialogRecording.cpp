@@ -190,18 +190,23 @@ bool LOrderDialog::CmRecord() {
         if (!recurring && LOrderOpen(m_business, stored, m_szOrderKey) && !stored.IsDraft())
             LOrderAddStockChanges(stored, 1, stock);
     }
+    // An edit of a recorded order, and the recording of a new one, is one operation with
+    // the stock it moves.
+    const bool editsRecorded = IsKeyOf(kLListOrders, m_szOrderKey);
+    LDocumentEditRecording edit;
+    if (editsRecorded && !edit.Begin(m_business, kLQVDocumentOrder, m_szOrderKey, stock, true))
+        return false;
     if (!SaveOrder(true))
         return false;
-    if (IsKeyOf(kLListOrdersDrafts, m_szOrderKey) && !IsKeyOf(kLListOrders, m_szOrderKey) &&
-        !LOrderRecord(m_business, m_szOrderKey, false, !m_bNewOrder))
+    if (editsRecorded)
+        edit.Finish();
+    else if (IsKeyOf(kLListOrdersDrafts, m_szOrderKey) &&
+             !LOrderRecord(m_business, m_szOrderKey, false, !m_bNewOrder,
+                           recurring ? nullptr : &stock))
         return false;
     LOrder order;
     if (!LOrderOpen(m_business, order, m_szOrderKey))
         return false;
-    if (!recurring) {
-        LOrderAddStockChanges(order, -1, stock);
-        LItemChangeQuantities(m_business, stock);
-    }
     order.SetString("IsDraft", "0");
     order.Flush();
     order.Invalidate();

@@ -117,16 +117,7 @@ bool LWebCreditNoteDialog::SaveCreditNote(const char* key) {
 
 bool LWebCreditNoteDialog::SaveCreditNote(LCreditNote& creditNote) {
     LProfile& business = *m_pBusiness;
-    char former[kLFixedBufferSize];
-    creditNote.GetString("Customer", "", former);
     const std::string typed = GetTextAndTrim(109);
-    // A recorded credit note moved to another customer gives the old one its amount back;
-    // summing the totals below then credits the new one.
-    if (*former && strcasecmp(former, typed.c_str()) != 0 &&
-        business.GetCreditNotes().TestRecordExists(creditNote.GetPrimaryKey())) {
-        LCustomerChangeBalance(business, former, creditNote.GetInt64("Total", 0));
-        creditNote.SetInt64("Total", 0);
-    }
     creditNote.SetString("Customer", typed.c_str());
     const int taxChoice = WLPullDownIndex(GetControlValue(123, "0$"), INT_MAX, -1) == 1 ? 1 : 0;
     LTaxOptions taxOptions;
@@ -223,10 +214,16 @@ bool LWebCreditNoteDialog::Record(const std::string& button, bool unknownItems) 
             PopupBoxError(kApplied);
             return false;
         }
-        if (!SaveCreditNote(Origin().key.c_str())) {
+        // The edit is one operation with the balances it moves.
+        LDocumentEditRecording edit;
+        const LQVItemQuantityMap noStock;
+        if (!edit.Begin(business, kLQVDocumentCreditNote, Origin().key.c_str(), noStock, false) ||
+            !SaveCreditNote(Origin().key.c_str())) {
+            // What was saved is finished by the next start.
             PopupBoxError(m_kind.notSaved);
             return false;
         }
+        edit.Finish();
         copy.Invalidate();
         LQVDeleteDraft(business.GetCreditNotesDrafts(), key.c_str());
         utf8strlcpy(documentKey, Origin().key.c_str(), sizeof documentKey);

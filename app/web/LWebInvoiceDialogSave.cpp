@@ -119,7 +119,7 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
     const bool fromOrder = !Origin().fromOrder.empty();
     const std::string typed = GetTextAndTrim(109);
     // A recorded invoice's balances, allocations and oldest due dates move when its edit is
-    // finished (LInvoiceEditRecording).
+    // finished (LDocumentEditRecording).
     const bool recorded = business.GetInvoices().TestRecordExists(invoice.GetPrimaryKey());
     invoice.SetString("Customer", typed.c_str());
     const int taxChoice = fromOrder ? invoice.GetInt("TaxRate", 0)
@@ -301,14 +301,15 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
         // An edited recorded invoice takes the form, as one operation with what it moves;
         // the copy goes.
         LInvoice recorded;
-        LInvoiceEditRecording edit;
+        LDocumentEditRecording edit;
         if (!business.GetInvoices().Open(recorded, Origin().key.c_str())) {
             PopupBoxError(m_kind.notSaved);
             return false;
         }
         if (fromOrder.empty())
             LInvoiceAddStockChanges(recorded, 1, stock);
-        if (!edit.Begin(business, Origin().key.c_str(), stock, fromOrder.empty())) {
+        if (!edit.Begin(business, kLQVDocumentInvoice, Origin().key.c_str(), stock,
+                        fromOrder.empty())) {
             PopupBoxError(m_kind.notSaved);
             return false;
         }

@@ -232,17 +232,23 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
         LQVItemQuantityMap stock;
         if (recorded && !stored.IsDraft())
             LOrderAddStockChanges(stored, 1, stock);
+        // An edit of a recorded order is one operation with the stock it moves.
+        LDocumentEditRecording edit;
+        if (recorded && !edit.Begin(business, kLQVDocumentOrder, origin.key.c_str(), stock, true)) {
+            PopupBoxError(m_kind.notSaved);
+            return false;
+        }
         stored.SetString("IsDraft", "0");
         if (!SaveOrder(stored, true)) {
+            // What was saved is finished by the next start.
             PopupBoxError(m_kind.notSaved);
             return false;
         }
         LDocumentSetShippingAddressRequired(stored);
         stored.Flush();
-        if (recorded) {
-            LOrderAddStockChanges(stored, -1, stock);
-            LItemChangeQuantities(business, stock);
-        }
+        stored.Invalidate();
+        if (recorded)
+            edit.Finish();
         copy.Invalidate();
         recordedOrigin = origin;
         recordedOrigin.version = AdvanceOrigin();
@@ -258,14 +264,14 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
             PopupBoxError(m_kind.notSaved);
             return false;
         }
-        if (!RecordCopy(copy, key, documentKey,
-                        [&](char* draft) { return LOrderRecord(business, draft, fax, false); }))
+        // Its stock moves in the recording.
+        const LQVItemQuantityMap none;
+        if (!RecordCopy(copy, key, documentKey, [&](char* draft) {
+                return LOrderRecord(business, draft, fax, false, &none);
+            }))
             return false;
         LOrder recorded;
         if (business.GetOrders().Open(recorded, documentKey)) {
-            LQVItemQuantityMap stock;
-            LOrderAddStockChanges(recorded, -1, stock);
-            LItemChangeQuantities(business, stock);
             recorded.SetString("IsDraft", "0");
             LDocumentSetShippingAddressRequired(recorded);
             recorded.Flush();

@@ -57,13 +57,9 @@ std::string WLIssueFormId(LWebletForm& form) {
     if (!LWebletHasSession(form))
         return "";
     const std::string id = LPaymentNewFormId();
-    std::string issued = form.pSession->GetParm(kIssuedFormIdsValue, "");
-    issued += (issued.empty() ? "" : " ") + id;
-    // Each id and its space take the same bytes: the oldest go whole.
-    const size_t kept = kWLIssuedFormIds * (id.size() + 1) - 1;
-    if (issued.size() > kept)
-        issued.erase(0, issued.size() - kept);
-    form.pSession->SetString(kIssuedFormIdsValue, issued.c_str());
+    // Joined to the list as stored when the session is written, so that pages of one
+    // session opened at once each keep theirs.
+    form.pSession->AppendToList(kIssuedFormIdsValue, id, kWLIssuedFormIds);
     return id;
 }
 

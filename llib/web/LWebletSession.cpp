@@ -21,6 +21,17 @@
 namespace {
 
 constexpr const char* kFolderName = "SessionData";
+
+// list (items joined by spaces) with item added, of which the latest keep stay.
+std::string JoinListItem(const std::string& list, const std::string& item, size_t keep) {
+    std::string joined = list.empty() ? item : list + " " + item;
+    size_t items = 1;
+    for (char c : joined)
+        items += c == ' ' ? 1 : 0;
+    for (size_t at = 0; items > keep && (at = joined.find(' ')) != std::string::npos; --items)
+        joined.erase(0, at + 1);
+    return joined;
+}
 constexpr const char* kExtension = ".sess";
 constexpr const char* kTemporaryPrefix = ".tmp-";
 constexpr time_t kPruneIntervalSeconds = 60;
@@ -150,6 +161,7 @@ bool LWebletSessionDataFileBased::LoadSession(const char* id) {
     m_values.Clear();
     m_accountCheck = AccountCheck();
     m_changes.clear();
+    m_appends.clear();
     m_id.clear();
     m_path.clear();
     m_bNew = false;
@@ -178,6 +190,7 @@ bool LWebletSessionDataFileBased::CreateNewSession(bool remember) {
     m_values.Clear();
     m_accountCheck = AccountCheck();
     m_changes.clear();
+    m_appends.clear();
     m_id.clear();
     m_path.clear();
     char random[kLWebTokenSize];
@@ -198,6 +211,7 @@ void LWebletSessionDataFileBased::DeleteSession() {
     m_values.Clear();
     m_accountCheck = AccountCheck();
     m_changes.clear();
+    m_appends.clear();
     m_id.clear();
     m_path.clear();
     m_bNew = false;
@@ -211,6 +225,17 @@ void LWebletSessionDataFileBased::SetString(const char* name, const char* value)
     m_accountCheck = AccountCheck();
 }
 
+void LWebletSessionDataFileBased::AppendToList(const char* name, const std::string& item,
+                                               size_t keep) {
+    if (m_path.empty() || !name || !*name || item.empty() || keep == 0)
+        return;
+    m_values.SetString(name, JoinListItem(m_values.GetParm(name, ""), item, keep).c_str());
+    ListAppend& append = m_appends[name];
+    append.items.push_back(item);
+    append.keep = keep;
+    m_accountCheck = AccountCheck();
+}
+
 void LWebletSessionDataFileBased::DeleteField(const char* name) {
     if (m_path.empty() || !name)
         return;
@@ -220,7 +245,7 @@ void LWebletSessionDataFileBased::DeleteField(const char* name) {
 }
 
 bool LWebletSessionDataFileBased::FlushSession() {
-    if (m_path.empty() || (m_changes.empty() && !m_bNew))
+    if (m_path.empty() || (m_changes.empty() && m_appends.empty() && !m_bNew))
         return true;
     char folder[kLFixedBufferSize];
     GetFolder(folder);
@@ -239,6 +264,7 @@ bool LWebletSessionDataFileBased::FlushSession() {
             // An ended session is not brought back; a new id that exists already is not
             // taken over.
             m_changes.clear();
+            m_appends.clear();
             return false;
         }
         if (!flocktimed(lock, LOCK_EX, kLRecordLockTimeoutMs)) {
@@ -267,6 +293,12 @@ bool LWebletSessionDataFileBased::FlushSession() {
             }
             RemoveValue(merged, name.c_str());
         }
+        for (const auto& [name, append] : m_appends) {
+            std::string list = merged.GetParm(name.c_str(), "");
+            for (const std::string& item : append.items)
+                list = JoinListItem(list, item, append.keep);
+            merged.SetString(name.c_str(), list.c_str());
+        }
         LStringLongTemplate<char> text;
         merged.SaveHTTPString(text);
         std::string temporary = std::string(folder) + "/" + kTemporaryPrefix + m_id + "-XXXXXX";
@@ -284,6 +316,7 @@ bool LWebletSessionDataFileBased::FlushSession() {
             return false;
         }
         m_changes.clear();
+        m_appends.clear();
         m_bNew = false;
         return true;
     }

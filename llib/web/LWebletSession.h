@@ -23,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 inline constexpr const char* kLWebletSessionCookie = "tallion_sess";
 inline constexpr const char* kLWebletSessionCsrfKey = "csrftoken";
@@ -56,6 +57,10 @@ public:
     const char* GetCsrfToken() const { return GetParm(kLWebletSessionCsrfKey); }
     void SetString(const char* name, const char* value);
     void DeleteField(const char* name);
+    // Adds item to the value of name, a list of items joined by spaces, of which the latest
+    // keep stay. The item joins the list as stored when the changes are written, under the
+    // file's lock, so that requests of one session at once each keep theirs.
+    void AppendToList(const char* name, const std::string& item, size_t keep);
     // Writes the changes when there are any; false when they could not be written.
     bool FlushSession();
 
@@ -91,6 +96,12 @@ private:
     LHashTableTemplate<char> m_values;
     // The request's changes by name: a value, or none for a removal.
     std::map<std::string, std::optional<std::string>> m_changes;
+    // The items the request adds to list values, by name, and how many of each list stay.
+    struct ListAppend {
+        std::vector<std::string> items;
+        size_t keep = 0;
+    };
+    std::map<std::string, ListAppend> m_appends;
     std::string m_id;
     std::string m_path;
     bool m_bNew = false;

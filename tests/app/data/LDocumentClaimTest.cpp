@@ -419,32 +419,52 @@ TEST_F(LDocumentClaimTest, APaymentRefusesAnInvoiceChangedSinceItWasShown) {
     tallion_test::ExpectStoredFiguresFromRecords(Profile());
 }
 
-// An edit of a recorded invoice as the editors record it: the invoice's customer and the
-// invoice claimed, its quantity of P set, the whole one operation.
-bool EditAsEditorsDo(LProfile& business, const std::string& key, int quantity) {
+// An edit of a recorded document as the editors record it: its customer and it claimed, its
+// quantity of P and its customer set, the whole one operation.
+bool EditAsEditorsDo(LProfile& business, LQVDocumentType type, const std::string& key, int quantity,
+                     const char* customer = "A") {
+    const char* list = LQVGetDocumentLists(type).pszRecorded;
     LClaimSet claims(business);
-    if (LClaimWithCustomer(claims, kLListInvoices, key.c_str()) != LClaimState::kCurrent)
+    if (LClaimWithCustomer(claims, list, key.c_str()) != LClaimState::kCurrent)
+        return false;
+    LInvoice document;
+    if (!LFileStoreListBase(business.GetDataStore(), list, kLListKeyField)
+             .Open(document, key.c_str()))
         return false;
     LQVItemQuantityMap givenBack;
-    LInvoice invoice;
-    if (!business.GetInvoices().Open(invoice, key.c_str()))
+    if (type == kLQVDocumentOrder) {
+        LOrder order;
+        order.CopyRecord(document);
+        LOrderAddStockChanges(order, 1, givenBack);
+    } else if (type == kLQVDocumentInvoice) {
+        LInvoiceAddStockChanges(document, 1, givenBack);
+    }
+    LDocumentEditRecording edit;
+    if (!edit.Begin(business, type, key.c_str(), givenBack, type != kLQVDocumentCreditNote))
         return false;
-    LInvoiceAddStockChanges(invoice, 1, givenBack);
-    LInvoiceEditRecording edit;
-    if (!edit.Begin(business, key.c_str(), givenBack, true))
+    document.SetString("Customer", customer);
+    document.SetFloat(LQVItemField(0, "Qty"), quantity);
+    if (type == kLQVDocumentCreditNote) {
+        LCreditNote creditNote;
+        creditNote.CopyRecord(document);
+        if (!LCreditNoteSumTotals(business, creditNote))
+            return false;
+        document.SetInt64("Total", creditNote.GetInt64("Total", 0));
+    } else if (!LInvoiceSumTotalsBeforeRecording(business, document)) {
         return false;
-    invoice.SetFloat(LQVItemField(0, "Qty"), quantity);
-    if (!LInvoiceSumTotalsBeforeRecording(business, invoice) || !invoice.Flush())
+    }
+    if (!document.Flush())
         return false;
-    invoice.Invalidate();
+    document.Invalidate();
     edit.Finish();
     return true;
 }
 
-// A new invoice of 2 × P recorded as the editors record it, its stock in the recording.
-bool RecordNewAsEditorsDo(LProfile& business) {
+// A new invoice or order of 2 × P recorded as the editors record it, its stock in the
+// recording.
+bool RecordNewAsEditorsDo(LProfile& business, LQVDocumentType type) {
     LInvoice draft;
-    if (!LQVCreateDraft(business, draft, kLQVDocumentInvoice))
+    if (!LQVCreateDraft(business, draft, type))
         return false;
     draft.SetString("Customer", "A");
     draft.SetString("Date", "2026-12-01");
@@ -458,52 +478,84 @@ bool RecordNewAsEditorsDo(LProfile& business) {
     snprintf(key, sizeof key, "%s", draft.GetPrimaryKey());
     draft.Invalidate();
     const LQVItemQuantityMap none;
-    return LInvoiceRecord(business, key, false, "", true, &none);
+    return type == kLQVDocumentOrder ? LOrderRecord(business, key, false, true, &none)
+                                     : LInvoiceRecord(business, key, false, "", true, &none);
+}
+
+// The stock of P that the recorded invoices and orders hold.
+double StockHeldByDocuments(LProfile& business) {
+    LQVItemQuantityMap held;
+    LForEachRecord<LInvoice>(business.GetInvoices(), [&](LInvoice& stored) {
+        LInvoiceAddStockChanges(stored, 1, held);
+        return true;
+    });
+    LForEachRecord<LOrder>(business.GetOrders(), [&](LOrder& stored) {
+        LOrderAddStockChanges(stored, 1, held);
+        return true;
+    });
+    return held.GetValue("P", 0.0);
 }
 
 // A writer killed at any instant of a recording leaves it whole or undone once the business
 // is opened again: the documents, the stock and every balance agree.
 TEST_F(LDocumentClaimTest, AKillAtAnyInstantOfARecordingLeavesItWholeOrUndone) {
+    MakeCustomer("B");
     struct Case {
         const char* name;
+        LQVDocumentType document;
         std::function<bool(LProfile&, const std::string&, int)> step;
     };
     const Case cases[] = {
-        {"new", [](LProfile& b, const std::string&, int) { return RecordNewAsEditorsDo(b); }},
-        {"edit", [](LProfile& b, const std::string& k,
-                    int i) { return EditAsEditorsDo(b, k, i % 2 ? 2 : 5); }},
-        {"delete", [](LProfile& b, const std::string& k,
-                      int i) { return i == 0 && LInvoiceDelete(b, k.c_str()); }},
-        {"payment",
+        {"new", kLQVDocumentInvoice,
+         [](LProfile& b, const std::string&, int) {
+             return RecordNewAsEditorsDo(b, kLQVDocumentInvoice);
+         }},
+        {"edit", kLQVDocumentInvoice,
+         [](LProfile& b, const std::string& k, int i) {
+             return EditAsEditorsDo(b, kLQVDocumentInvoice, k, i % 2 ? 2 : 5);
+         }},
+        {"delete", kLQVDocumentInvoice,
+         [](LProfile& b, const std::string& k, int i) {
+             return i == 0 && LInvoiceDelete(b, k.c_str());
+         }},
+        {"payment", kLQVDocumentInvoice,
          [](LProfile& b, const std::string& k, int) {
              return PayIn(b, LPaymentNewFormId(), 700, k.c_str()) ==
                     LPaymentRecordResult::kSavedAndMoved;
          }},
-        {"pay-now",
+        {"pay-now", kLQVDocumentInvoice,
          [](LProfile& b, const std::string& k, int i) {
              char key[kLFixedBufferSize];
              return i == 0 &&
                     LInvoicePayInFull(b, k.c_str(), kLPayNowMethodCash, "", LPaymentNewFormId(),
                                       key) == LPayInFullResult::kRecorded;
          }},
+        // Each edit moves the credit note to the other customer, or changes its amount.
+        {"credit-note edit", kLQVDocumentCreditNote,
+         [](LProfile& b, const std::string& k, int i) {
+             return EditAsEditorsDo(b, kLQVDocumentCreditNote, k, i % 3 + 1, i % 2 ? "B" : "A");
+         }},
+        {"order new", kLQVDocumentOrder,
+         [](LProfile& b, const std::string&, int) {
+             return RecordNewAsEditorsDo(b, kLQVDocumentOrder);
+         }},
+        {"order edit", kLQVDocumentOrder,
+         [](LProfile& b, const std::string& k, int i) {
+             return EditAsEditorsDo(b, kLQVDocumentOrder, k, i % 2 ? 2 : 5);
+         }},
     };
     std::mt19937 random(118);
     for (const Case& c : cases) {
         for (int round = 0; round < 12; ++round) {
             SCOPED_TRACE(testing::Message() << c.name << " round " << round);
-            const std::string invoice = RecordDocument(kLQVDocumentInvoice);
+            const std::string document = RecordDocument(c.document);
             ASSERT_TRUE(tallion_test::KillWriterDuringItsWork(random, 30000, [&](int i) {
                 LProfile business(SharedFolder().c_str(), nullptr);
-                return c.step(business, invoice, i);
+                return c.step(business, document, i);
             }));
             Profile().Reload();
             LQVFinishInterruptedOperations(Profile());
-            double recorded = 0;
-            LForEachRecord<LInvoice>(Profile().GetInvoices(), [&](LInvoice& stored) {
-                recorded += stored.GetItemQty(0);
-                return true;
-            });
-            EXPECT_EQ(Stock(), 100 - recorded);
+            EXPECT_EQ(Stock(), 100 - StockHeldByDocuments(Profile()));
             tallion_test::ExpectStoredFiguresFromRecords(Profile());
         }
     }

@@ -134,7 +134,8 @@ protected:
             EXPECT_TRUE(LInvoiceRecord(Profile(), key, false, "", true, &none));
             break;
         case kLQVDocumentOrder:
-            EXPECT_TRUE(LOrderRecord(Profile(), key, false, true));
+            // So does the order's.
+            EXPECT_TRUE(LOrderRecord(Profile(), key, false, true, &none));
             break;
         case kLQVDocumentQuote:
             EXPECT_TRUE(LQuoteRecord(Profile(), key, false));
@@ -142,13 +143,6 @@ protected:
         case kLQVDocumentCreditNote:
             EXPECT_TRUE(LCreditNoteRecord(Profile(), key, false));
             break;
-        }
-        if (type == kLQVDocumentOrder) {
-            LInvoice recorded;
-            EXPECT_TRUE(List(LQVGetDocumentLists(type).pszRecorded).Open(recorded, key));
-            LQVItemQuantityMap changes;
-            LInvoiceAddStockChanges(recorded, -1, changes);
-            LItemChangeQuantities(Profile(), changes);
         }
         return key;
     }

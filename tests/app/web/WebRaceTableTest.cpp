@@ -516,6 +516,32 @@ TEST_F(WebPaymentRaceTest, APaymentMeetsAnEditOrADeleteOfTheInvoice) {
     }
 }
 
+// Pages of one session opened at once each keep the form id they were issued: each form,
+// posted later, records its payment.
+TEST_F(WebPaymentRaceTest, PagesOfOneSessionOpenedAtOnceKeepTheirFormIds) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient session = SignedIn("admin@example.jp");
+    constexpr int kTabs = 4;
+    for (const PaymentPage& page : PaymentPages()) {
+        SCOPED_TRACE(page.name);
+        SeedInvoice();
+        std::vector<std::string> forms(kTabs);
+        std::vector<std::thread> tabs;
+        for (int i = 0; i < kTabs; ++i)
+            tabs.emplace_back([&, i] {
+                web_kit::WebClient tab = session;
+                forms[i] = FilledForm(tab, page);
+            });
+        for (std::thread& tab : tabs)
+            tab.join();
+        for (const std::string& form : forms) {
+            SeedInvoice();
+            EXPECT_EQ(OutcomeOf(session.Post(PagePath(page), form)), Outcome::kWentOn);
+            EXPECT_EQ(Keys(kLListPayments).size(), 1u);
+        }
+    }
+}
+
 // A form without its once-only id, or with one of another form, records nothing; an edit of
 // a payment without the version its page opened, with a forged one or with one another edit
 // made stale, writes nothing.

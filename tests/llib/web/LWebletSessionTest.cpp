@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -174,6 +175,44 @@ TEST_F(LWebletSessionTest, RequestsChangingOneSessionAtOnceKeepItWhole) {
     }
     // No temporary file is left behind.
     EXPECT_EQ(FileCount(), 1u);
+}
+
+// Requests of one session that each add an item to one list at once (pages opened at once,
+// each issued a form id) all keep theirs, and only the latest items stay.
+TEST_F(LWebletSessionTest, ItemsAddedToOneListAtOnceAreAllKept) {
+    const std::string id = NewSession(false);
+    constexpr int kRequests = 8;
+    constexpr size_t kKeep = 20;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::thread> requests;
+        for (int i = 0; i < kRequests; ++i)
+            requests.emplace_back([&, i] {
+                LWebletSessionDataFileBased session;
+                ASSERT_TRUE(session.LoadSession(id.c_str()));
+                const std::string item = "r" + std::to_string(round) + "i" + std::to_string(i);
+                session.AppendToList("ids", item, kKeep);
+                // The request itself sees its item at once.
+                EXPECT_NE(std::string(session.GetParm("ids")).find(item), std::string::npos);
+                EXPECT_TRUE(session.FlushSession());
+            });
+        for (auto& request : requests)
+            request.join();
+        LWebletSessionDataFileBased session;
+        ASSERT_TRUE(session.LoadSession(id.c_str()));
+        const std::string ids = std::string(" ") + session.GetParm("ids") + " ";
+        for (int i = 0; i < kRequests; ++i)
+            EXPECT_NE(ids.find(" r" + std::to_string(round) + "i" + std::to_string(i) + " "),
+                      std::string::npos)
+                << ids;
+        // 24 items were added: the first round's oldest four went.
+        if (round == 2) {
+            EXPECT_EQ(std::count(ids.begin(), ids.end(), ' '), static_cast<long>(kKeep + 1));
+            size_t first = 0;
+            for (size_t at = ids.find(" r0"); at != std::string::npos; at = ids.find(" r0", at + 1))
+                ++first;
+            EXPECT_EQ(first, 4u) << ids;
+        }
+    }
 }
 
 TEST_F(LWebletSessionTest, DeletedSessionIsNotBroughtBackAndUserSessionsEnd) {
