@@ -63,7 +63,9 @@ bool LOptionRecordsSnapshot::Restore() const {
     });
     for (const std::string& key : made)
         restored = records.Delete(key.c_str()) && restored;
-    for (const auto& [key, text] : m_records) {
+    for (const auto& entry : m_records) {
+        const std::string& key = entry.first;
+        const std::string& text = entry.second;
         const bool written = records.Update(key.c_str(), [&](LRecord& record) {
             if (TextOf(record) == text)
                 return false;
