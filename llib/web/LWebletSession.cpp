@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +38,6 @@ constexpr const char* kTemporaryPrefix = ".tmp-";
 constexpr time_t kPruneIntervalSeconds = 60;
 // A temporary file that a crash left behind.
 constexpr time_t kTemporaryMaxAge = 3600;
-constexpr int kLockAttempts = 5;
 
 std::atomic<time_t> gLastPrune{0};
 std::atomic<bool> gPruneNext{true};
@@ -255,7 +255,11 @@ bool LWebletSessionDataFileBased::FlushSession() {
         LFile::CreateFolderTree(parent);
         mkdir(folder, 0700);
     }
-    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    // Each new try follows another writer's rename, so however many requests of the session
+    // write at once every one gets its turn; the tries end with the lock's time-out.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kLRecordLockTimeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
         // The lock is the current file's: a writer that finds the path renamed to another
         // file meanwhile starts again on that one.
         const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | (m_bNew ? O_CREAT | O_EXCL : 0);
