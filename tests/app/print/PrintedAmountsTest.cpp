@@ -65,6 +65,18 @@ protected:
         taxOptions.SetBool("TaxInclusive", inclusive);
         ASSERT_TRUE(taxOptions.Flush());
     }
+    // Payment "PBIG" of the customer, paying invoice "BIG" amount (minor units) in full.
+    void WritePaymentOfBig(const char* amount) {
+        LRecord payment;
+        LFileStoreListBase(Profile().GetDataStore(), "Payments").CreateNewRecord(payment, "PBIG");
+        print_test::SetFields(payment, {{"Customer", print_test::kCustomerName},
+                                        {"Amount", amount},
+                                        {"IsRefund", "0"},
+                                        {"Date", "2024-05-15"},
+                                        {"InvoiceNumber", "BIG"},
+                                        {"InvoiceAmounts", std::string("\"") + amount + "\""}});
+        ASSERT_TRUE(payment.Flush());
+    }
 };
 
 // Lines of ¥148 at 10 % and ¥1,938 at 8 % and shipping of ¥880 at 10 %. With prices that
@@ -192,16 +204,7 @@ TEST_F(PrintedAmountsTest, AmountsOfTwelveDigitsStayWholeOnEveryComposer) {
                 std::filesystem::remove_all(
                     LFileStoreListBase(Profile().GetDataStore(), list).GetListFolder());
             WriteInvoice(kind.list, "BIG", 1, big);
-            LRecord payment;
-            LFileStoreListBase(Profile().GetDataStore(), "Payments")
-                .CreateNewRecord(payment, "PBIG");
-            print_test::SetFields(payment, {{"Customer", print_test::kCustomerName},
-                                            {"Amount", "1099999999999"},
-                                            {"IsRefund", "0"},
-                                            {"Date", "2024-05-15"},
-                                            {"InvoiceNumber", "BIG"},
-                                            {"InvoiceAmounts", "\"1099999999999\""}});
-            ASSERT_TRUE(payment.Flush());
+            WritePaymentOfBig("1099999999999");
             const std::string path = image_test::TempPath(std::string("big.pdf"));
             ASSERT_TRUE(kind.print(path));
             const std::string text = LayoutText(path);
@@ -228,15 +231,7 @@ TEST_F(PrintedAmountsTest, ThirteenDigitAmountsTakeTheRoomFirst) {
                   {"Item1TaxName", "無し"},
                   {"TaxAmount1", "0"},
                   {"Total", "1000000000000"}});
-    LRecord payment;
-    LFileStoreListBase(Profile().GetDataStore(), "Payments").CreateNewRecord(payment, "PBIG");
-    print_test::SetFields(payment, {{"Customer", print_test::kCustomerName},
-                                    {"Amount", "1000000000000"},
-                                    {"IsRefund", "0"},
-                                    {"Date", "2024-05-15"},
-                                    {"InvoiceNumber", "BIG"},
-                                    {"InvoiceAmounts", "\"1000000000000\""}});
-    ASSERT_TRUE(payment.Flush());
+    WritePaymentOfBig("1000000000000");
     struct Kind {
         const char* name;
         std::function<bool(const std::string& path)> print;
