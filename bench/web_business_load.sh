@@ -14,7 +14,8 @@
 #
 # wrk runs on cores 0 and 1 (TALLION_WRK_CPUS); for the memory figure give 60s.
 # TALLION_BENCH_TEST=RecordingOnly runs the browser's recordings alone (TALLION_BENCH_PAUSE=<s>
-# waits that long before them, to attach a profiler to the service).
+# waits that long before them, to attach a profiler to the service). A post that fails is
+# printed ("!!") and makes the run fail.
 set -euo pipefail
 
 build=${1:-build/optimised}
@@ -23,4 +24,4 @@ program=$build/tests/app/web/test_app_web
 command -v wrk >/dev/null || { echo "web_business_load: wrk is missing (scripts/bootstrap)" >&2; exit 1; }
 TALLION_BENCH_INVOICES=${2:-20000} TALLION_WRK_DURATION=${3:-10s} "$program" \
   --gtest_also_run_disabled_tests --gtest_filter="WebBusinessLoadTest.DISABLED_${TALLION_BENCH_TEST:-RealBusinessUnderWrk}" |
-  grep -E '^(==|--|##)|business:|50%|99%|Requests\/sec|CPU per request|Socket errors|Non-2xx'
+  grep -E '^(==|--|##|!!)|business:|50%|99%|Requests\/sec|CPU per request|Socket errors|Non-2xx|Failure|FAILED'

@@ -73,11 +73,32 @@ protected:
                load.c_str(), output.c_str(), requests > 0 ? used / requests : 0.0);
         fflush(stdout);
     }
+    // Whether a recording's answer sends the browser on to the list; a failure is printed.
+    static bool Succeeded(const char* what, const web_kit::Response& answer) {
+        if (answer.status == 200 &&
+            answer.body.find("window.location = 'invoicelist'") != std::string::npos)
+            return true;
+        printf("!! %s failed (status %d): %.300s\n", what, answer.status, answer.body.c_str());
+        fflush(stdout);
+        return false;
+    }
+    // The stored records of a list of the business.
+    static size_t RecordCount(const char* list) {
+        LProfile business;
+        const LFileStoreListBase records(business.GetDataStore(), list, kLListKeyField);
+        size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(records.GetListFolder()))
+            count += entry.path().filename().string()[0] != '.';
+        return count;
+    }
     // The POST of 記録 to its answer: an invoice from the browser's editor, then a payment of
     // one open invoice from the payment dialog. A strace of the service can find where they
     // begin by the access of "recording-begins".
     void RecordFromTheBrowser(web_kit::WebClient& admin, const BenchBusinessMade& made) {
         access("recording-begins", F_OK);
+        const size_t invoicesBefore = RecordCount(kLListInvoices);
+        const size_t paymentsBefore = RecordCount(kLListPayments);
+        int failed = 0;
         // Each kind's times, and the service's CPU summed over them but the first, which may
         // make the kept facts (its clock ticks are coarse).
         struct Timed {
@@ -106,7 +127,7 @@ protected:
             timed(invoices, [&] {
                 answer = admin.Post("invoiceprop", web_kit::EditorSubmit("記録") + "&" + form);
             });
-            EXPECT_NE(answer.body.find("window.location = 'invoicelist'"), std::string::npos);
+            failed += !Succeeded("an invoice", answer);
         }
         // The payment dialog's customers: none first, then every customer's key in order.
         LProfile business;
@@ -119,14 +140,18 @@ protected:
             ++index;
         const std::string customer = std::to_string(index) + "$" + name;
         for (int i = 0; i < 9; ++i) {
-            const std::string form = "id=&1001=2026-03-15&1005=" + Encode(customer) +
-                                     "&1004=" + Encode(made.unpaidInvoice) +
+            // The once-only id the dialog's page issues to the session, as a browser posts it.
+            const std::string formId = web_kit::HiddenValue(
+                admin.Get("paymentprop?onok=invoicelist&oncancel=invoicelist&invid=" +
+                          Encode(made.unpaidInvoice)),
+                "formid");
+            const std::string form = "id=&formid=" + Encode(formId) + "&1001=2026-03-15&1005=" +
+                                     Encode(customer) + "&1004=" + Encode(made.unpaidInvoice) +
                                      "&1002=1&1003=" + Encode("3$銀行振込み") +
                                      "&1008=&submit=" + Encode("記録");
             web_kit::Response answer;
             timed(payments, [&] { answer = admin.Post("paymentprop?onok=invoicelist", form); });
-            EXPECT_NE(answer.body.find("window.location = 'invoicelist'"), std::string::npos)
-                << answer.body;
+            failed += !Succeeded("a payment", answer);
         }
         // A new credit note's editor lists every invoice to copy from.
         for (int i = 0; i < 9; ++i)
@@ -135,6 +160,15 @@ protected:
                     admin.Get("creditnoteprop?onok=creditnotelist&dialogtype=creditnote").status,
                     200);
             });
+        // Each answer said so; the records say so too.
+        const size_t invoicesAdded = RecordCount(kLListInvoices) - invoicesBefore;
+        const size_t paymentsAdded = RecordCount(kLListPayments) - paymentsBefore;
+        if (invoicesAdded != invoices.times.size() || paymentsAdded != payments.times.size()) {
+            printf("!! %zu invoices and %zu payments recorded of %zu and %zu posted\n",
+                   invoicesAdded, paymentsAdded, invoices.times.size(), payments.times.size());
+            ++failed;
+        }
+        EXPECT_EQ(failed, 0) << "recordings failed";
         const auto cpu = [](const Timed& kind) {
             return kind.cpu / static_cast<double>(kind.times.size() - 1);
         };
