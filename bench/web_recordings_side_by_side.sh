@@ -19,5 +19,5 @@ program=$build/tests/app/web/test_app_web
 echo "-- uptime: $(uptime)"
 TALLION_BENCH_INVOICES=${2:-2000} TALLION_BENCH_SECONDS=${3:-8} taskset -c "${TALLION_BENCH_CPUS:-4-7}" "$program" \
   --gtest_also_run_disabled_tests --gtest_filter="WebRecordingsSideBySideTest.DISABLED_DifferentCustomers" |
-  grep -E '^(--|##|!!)|business:|Failure|FAILED'
+  grep --line-buffered -E '^(--|##|!!)|business:|Failure|FAILED'
 echo "-- uptime: $(uptime)"

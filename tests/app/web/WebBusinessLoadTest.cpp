@@ -88,7 +88,8 @@ protected:
         const LFileStoreListBase records(business.GetDataStore(), list, kLListKeyField);
         size_t count = 0;
         for (const auto& entry : std::filesystem::directory_iterator(records.GetListFolder()))
-            count += entry.path().filename().string()[0] != '.';
+            count += entry.path().extension() == ".dat" &&
+                     entry.path().filename().string()[0] != '.';
         return count;
     }
     // The POST of 記録 to its answer: an invoice from the browser's editor, then a payment of

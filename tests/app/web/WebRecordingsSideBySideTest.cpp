@@ -43,8 +43,8 @@ std::set<std::string> InvoiceKeys() {
     std::set<std::string> keys;
     for (const auto& entry :
          std::filesystem::directory_iterator(business.GetInvoices().GetListFolder()))
-        if (const std::string name = entry.path().filename().string(); name[0] != '.')
-            keys.insert(name);
+        if (entry.path().extension() == ".dat" && entry.path().filename().string()[0] != '.')
+            keys.insert(entry.path().stem().string());
     return keys;
 }
 
