@@ -536,12 +536,7 @@ bool RecordDraft(LProfile& profile, LQVDocumentType type, char* key, bool keepDr
 } // namespace
 
 void LQVFinishInterruptedOperations(LProfile& profile) {
-    bool any = false;
-    LOperationJournalForEachIntent(profile, [&any](const char*) {
-        any = true;
-        return false;
-    });
-    if (!any)
+    if (!LOperationJournalHasLeftIntent(profile))
         return;
     // No allocation of another process may run meanwhile; when one does not end in time,
     // the next operation finishes.

@@ -305,6 +305,25 @@ std::string LOperationJournalIntentsFolder(const LBusinessStore& business) {
     return folder;
 }
 
+bool LOperationJournalHasLeftIntent(const LBusinessStore& business) {
+    char folder[kLFixedBufferSize];
+    LFile::_MakeFilePath(folder, IntentsParent(business), kIntentFolderName, "");
+    bool left = false;
+    LOperationJournalForEachIntent(business, [&](const char* id) {
+        char path[kLFixedBufferSize];
+        if (!LFile::MakeFilePathWhole(path, folder, id, kIntentExtension))
+            return true;
+        const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            return true;
+        // A live writer holds its intent; one that ended unlinked it before letting it go.
+        left = flock(descriptor, LOCK_SH | LOCK_NB) == 0 && SameFile(descriptor, path);
+        close(descriptor);
+        return !left;
+    });
+    return left;
+}
+
 void LOperationJournalListIntents(const LBusinessStore& business,
                                   bool (*visit)(const char* id, void* context), void* context) {
     char folder[kLFixedBufferSize];

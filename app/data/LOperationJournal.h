@@ -120,6 +120,11 @@ private:
 template <class Visit>
 void LOperationJournalForEachIntent(const LBusinessStore& business, Visit&& visit);
 
+// Whether an intent of the business was left by a writer that is gone (no writer holds
+// it): what LQVFinishInterruptedOperations has to finish. The intents of operations that
+// run now are not, so that operations side by side do not stop to repair each other.
+bool LOperationJournalHasLeftIntent(const LBusinessStore& business);
+
 // The folder the business's intents are written in (it may not exist yet).
 std::string LOperationJournalIntentsFolder(const LBusinessStore& business);
 

@@ -4,23 +4,16 @@
 #include "llib/gen/LFileLock.h"
 #include "llib/gen/LLog.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int kLockFileMode = 0666;
-// Waits between tries start short, since most holds last milliseconds, and stay short
-// enough that a waiter follows its turn closely.
-constexpr std::chrono::milliseconds kFirstWait{1};
-constexpr std::chrono::milliseconds kLongestWait{32};
 // Offsets stay clear of the sign bit and of the sum of offset and length.
 constexpr uint64_t kKeyMask = (uint64_t{1} << 62) - 1;
 
@@ -39,16 +32,40 @@ HeldKey* FindHeld(const char* path, uint64_t key) {
     return nullptr;
 }
 
-bool TryLock(int descriptor, uint64_t key, LFileKeyLock::Mode mode, bool& busy) {
+// One lock call on the key's byte: F_OFD_SETLK tries, F_OFD_SETLKW waits.
+int LockKey(int descriptor, uint64_t key, LFileKeyLock::Mode mode, int command) {
     struct flock range {};
     range.l_type = mode == LFileKeyLock::kExclusive ? F_WRLCK : F_RDLCK;
     range.l_whence = SEEK_SET;
     range.l_start = static_cast<off_t>(key);
     range.l_len = 1;
-    if (fcntl(descriptor, F_OFD_SETLK, &range) == 0)
+    return fcntl(descriptor, command, &range);
+}
+
+bool IsBusy(int error) {
+    return error == EAGAIN || error == EACCES || error == EINTR;
+}
+
+// Waits in the kernel for the key's turn until waitMs have passed.
+bool WaitForKey(int descriptor, uint64_t key, LFileKeyLock::Mode mode, unsigned waitMs) {
+    if (LockKey(descriptor, key, mode, F_OFD_SETLK) == 0)
         return true;
-    busy = errno == EAGAIN || errno == EACCES || errno == EINTR;
-    return false;
+    if (!IsBusy(errno) || waitMs == 0)
+        return false;
+    LFileLockDeadline deadline(waitMs);
+    for (;;) {
+        if (!deadline.IsArmed()) {
+            deadline.Nap();
+            if (LockKey(descriptor, key, mode, F_OFD_SETLK) == 0)
+                return true;
+            if (!IsBusy(errno) || deadline.Passed())
+                return false;
+        } else if (LockKey(descriptor, key, mode, F_OFD_SETLKW) == 0) {
+            return true;
+        } else if (errno != EINTR || deadline.Passed()) {
+            return false;
+        }
+    }
 }
 
 } // namespace
@@ -81,20 +98,10 @@ bool LFileKeyLock::Lock(const char* path, uint64_t key, Mode mode, unsigned time
         LOGERRORF("ロックファイルを開けませんでした: %s", m_szPath);
         return false;
     }
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(LFileLockWaitMs(timeoutMs));
-    auto wait = kFirstWait;
-    for (;;) {
-        bool busy = false;
-        if (TryLock(m_descriptor, m_key, mode, busy))
-            break;
-        if (!busy || std::chrono::steady_clock::now() >= deadline) {
-            close(m_descriptor);
-            m_descriptor = -1;
-            return false;
-        }
-        std::this_thread::sleep_for(wait);
-        wait = std::min(wait * 2, kLongestWait);
+    if (!WaitForKey(m_descriptor, m_key, mode, LFileLockWaitMs(timeoutMs))) {
+        close(m_descriptor);
+        m_descriptor = -1;
+        return false;
     }
     t_held.push_back({m_szPath, m_key, 1});
     m_bHeld = true;

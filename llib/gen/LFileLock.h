@@ -4,16 +4,18 @@
 // so two opens of one file exclude each other even inside one process, and a lock ends
 // when its descriptor is closed.
 
+#include <csignal>
+#include <ctime>
 #include <sys/file.h>
 
 // The time-out most readers and writers of shared files use.
 inline constexpr unsigned kLFileLockTimeoutMs = 5000;
 
-// Tries flock(descriptor, operation) and, while the lock is held elsewhere, sleeps and
-// tries again: first timeoutMs / 32 + 1 ms, the sleep doubling each time, giving up
-// once the next sleep would reach the time-out (for 5,000 ms: five tries within about
-// 4.9 s). Callers pass LOCK_SH | LOCK_NB or LOCK_EX | LOCK_NB. Answers whether the lock
-// is held; any failure other than a busy lock answers false at once.
+// Tries flock(descriptor, operation) and, while the lock is held elsewhere, waits in the
+// kernel for its turn until the time-out has passed (LFileLockDeadline), so that a waiter
+// gets the lock as soon as its holder lets it go. Callers pass LOCK_SH | LOCK_NB or
+// LOCK_EX | LOCK_NB; without LOCK_NB the one try waits as flock does. Answers whether the
+// lock is held; any failure other than a busy lock answers false at once.
 bool flocktimed(int descriptor, int operation, unsigned timeoutMs);
 
 // Tests: every lock time-out lasts its length divided by divisor (at least 1 ms) until
@@ -23,6 +25,37 @@ void LFileLockSetWaitDivisor(unsigned divisor);
 unsigned LFileLockWaitMs(unsigned timeoutMs);
 // As flocktimed, waiting waitMs as it stands (already given by LFileLockWaitMs).
 bool LFileLockWait(int descriptor, int operation, unsigned waitMs);
+
+// Bounds a blocking lock call (flock, F_OFD_SETLKW) of this thread: once waitMs have
+// passed, a signal to this thread alone interrupts the call (EINTR), and again every
+// millisecond until the deadline goes, so that a call begun just after the first still
+// ends. The signal wakes nothing else: it is sent only while the thread waits here.
+//
+//   LFileLockDeadline deadline(waitMs);
+//   while (flock(descriptor, LOCK_EX) != 0)
+//       if (errno != EINTR || deadline.Passed())
+//           return false;
+class LFileLockDeadline {
+public:
+    explicit LFileLockDeadline(unsigned waitMs);
+    ~LFileLockDeadline();
+    LFileLockDeadline(const LFileLockDeadline&) = delete;
+    LFileLockDeadline& operator=(const LFileLockDeadline&) = delete;
+
+    bool Passed() const;
+    // False when no timer could be made: the caller then polls, sleeping Nap between tries.
+    bool IsArmed() const { return m_bArmed; }
+    // A short sleep that grows with each call, for a caller whose deadline is not armed.
+    void Nap();
+
+private:
+    timespec m_deadline{};
+    unsigned m_napMs = 1;
+    timer_t m_timer{};
+    bool m_bArmed = false;
+    // This thread's signal mask before the wait.
+    sigset_t m_mask{};
+};
 
 // Opens path read-only and close-on-exec and waits up to timeoutMs for a shared lock.
 // Answers the descriptor, or -1 when the file cannot be opened. The reader goes on

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <pthread.h>
 #include <thread>
 
 namespace {
@@ -24,21 +28,20 @@ protected:
     }
 };
 
-TEST_F(LFileLockTest, GivesUpAfterTheScheduleWhenAnotherProcessHoldsTheLock) {
+TEST_F(LFileLockTest, GivesUpAtTheTimeOutWhenAnotherProcessHoldsTheLock) {
     LockHeldByChild holder(m_path, LOCK_EX);
     LFileDescriptor file(open(m_path.c_str(), O_RDONLY));
 
-    // 157 + 314 + 628 + 1256 + 2512 ms of sleep between five attempts. A sixth attempt
-    // would sleep 5024 ms more first; a busy machine wakes each sleep late, but by far less
-    // (on two loaded cores the five took up to 6 s).
+    // The whole time-out, and not much more: a busy machine wakes the waiter late, but by
+    // far less (on two loaded cores the old schedule of five tries took up to 6 s).
     auto start = Clock::now();
     EXPECT_FALSE(flocktimed(file.Get(), LOCK_SH | LOCK_NB, 5000));
     long long elapsed = MillisecondsSince(start);
-    EXPECT_GE(elapsed, 4867);
-    EXPECT_LT(elapsed, 4867 + 2512);
+    EXPECT_GE(elapsed, 5000);
+    EXPECT_LT(elapsed, 5000 + 2512);
 
-    // Time-out 0: one attempt and a 1 ms sleep, never the schedule's first 157 ms. A loaded
-    // machine may stop the test for longer at any moment, so the quickest of a few counts.
+    // Time-out 0: one attempt and a 1 ms sleep. A loaded machine may stop the test for
+    // longer at any moment, so the quickest of a few counts.
     long long quickest = LLONG_MAX;
     for (int attempt = 0; attempt < 5; ++attempt) {
         start = Clock::now();
@@ -48,11 +51,11 @@ TEST_F(LFileLockTest, GivesUpAfterTheScheduleWhenAnotherProcessHoldsTheLock) {
     EXPECT_LT(quickest, 100);
 }
 
-TEST_F(LFileLockTest, TakesAFreeLockAtOnceAndAReleasedOneAtTheNextAttempt) {
+TEST_F(LFileLockTest, TakesAFreeLockAtOnceAndAReleasedOneWhenItIsLetGo) {
     LFileDescriptor file(open(m_path.c_str(), O_RDONLY));
     {
         LockHeldByChild reader(m_path, LOCK_SH);
-        // At the first attempt, not after a sleep of the schedule: the quickest of a few.
+        // At the first attempt, not after a wait: the quickest of a few.
         long long quickest = LLONG_MAX;
         for (int attempt = 0; attempt < 5; ++attempt) {
             auto start = Clock::now();
@@ -63,13 +66,41 @@ TEST_F(LFileLockTest, TakesAFreeLockAtOnceAndAReleasedOneAtTheNextAttempt) {
         EXPECT_LT(quickest, 100);
     }
 
-    // Released after 300 ms: the attempt after 157 + 314 ms finds it free.
+    // Released after 300 ms: the waiter has it then, not at a later try.
     LockHeldByChild holder(m_path, LOCK_EX, 300);
     auto start = Clock::now();
     EXPECT_TRUE(flocktimed(file.Get(), LOCK_EX | LOCK_NB, 5000));
     long long elapsed = MillisecondsSince(start);
     EXPECT_GE(elapsed, 300);
     EXPECT_LT(elapsed, 1100);
+}
+
+// The signal that ends a wait reaches a thread that blocks every signal, and none comes
+// after the wait to interrupt what the thread does next.
+TEST_F(LFileLockTest, AWaitEndsInAThreadThatBlocksSignalsAndLeavesNoSignalBehind) {
+    LockHeldByChild holder(m_path, LOCK_EX);
+    std::thread waiter([&] {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        sigset_t before, after;
+        pthread_sigmask(SIG_SETMASK, nullptr, &before);
+        LFileDescriptor file(open(m_path.c_str(), O_RDONLY));
+        for (unsigned waitMs : {1u, 20u, 100u}) {
+            auto start = Clock::now();
+            EXPECT_FALSE(LFileLockWait(file.Get(), LOCK_SH | LOCK_NB, waitMs));
+            EXPECT_GE(MillisecondsSince(start), waitMs);
+        }
+        pthread_sigmask(SIG_SETMASK, nullptr, &after);
+        EXPECT_EQ(memcmp(&before, &after, sizeof before), 0);
+    });
+    waiter.join();
+
+    LFileDescriptor file(open(m_path.c_str(), O_RDONLY));
+    EXPECT_FALSE(LFileLockWait(file.Get(), LOCK_SH | LOCK_NB, 10));
+    // A timer left behind would cut this sleep short.
+    timespec pause{0, 50 * 1000 * 1000};
+    EXPECT_EQ(nanosleep(&pause, nullptr), 0);
 }
 
 TEST_F(LFileLockTest, ThreadsOfOneProcessExcludeEachOther) {
