@@ -107,7 +107,8 @@ protected:
             threads.emplace_back([&, i] {
                 web_kit::WebClient& client = *clients[i];
                 const std::string customer = CustomerOf(i);
-                for (int n = 0; Clock::now() < deadline; ++n) {
+                int failures = 0;
+                for (int n = 0; Clock::now() < deadline && failures < 3; ++n) {
                     const std::string page =
                         edited.empty()
                             ? "invoiceprop?onok=invoicelist&oncancel=invoicelist&dialogtype=invoice"
@@ -138,6 +139,7 @@ protected:
                         continue;
                     }
                     ++run.failed;
+                    ++failures;
                     printf("!! client %zu: %s failed (GET %d, POST %d): %.300s\n", i,
                            copy.empty() ? "the editor" : "記録", editor.status, answer.status,
                            (copy.empty() ? editor.body : answer.body).c_str());
@@ -183,10 +185,10 @@ TEST_F(WebRecordingsSideBySideTest, DISABLED_DifferentCustomers) {
             counts.push_back(count);
     ASSERT_FALSE(counts.empty());
     const int most = *std::max_element(counts.begin(), counts.end());
-    // Each its own session, from its own loopback address.
+    // Each its own session, from the loopback address the rate limits leave alone.
     std::vector<web_kit::WebClient> clients;
     for (int i = 0; i < most; ++i)
-        clients.push_back(SignedIn("admin@example.jp", "127.0.0." + std::to_string(10 + i)));
+        clients.push_back(SignedIn("admin@example.jp"));
     printf("## service pid %d; one fsynced file write %.2f ms\n", static_cast<int>(Service().Pid()),
            FsyncFloorMs());
     fflush(stdout);
