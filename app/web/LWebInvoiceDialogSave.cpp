@@ -204,17 +204,21 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
             invoice.SetString(name, value);
         }
     }
+    // The same terms as stored leave the file as it is, without taking its lock, which every
+    // recording of an invoice takes for its number.
+    const bool termsStored = invoiceOptions.GetInt("PaymentTerms", INT_MIN) == terms &&
+                             invoiceOptions.GetInt("PaymentTermsDays", INT_MIN) == days;
     invoiceOptions.Invalidate();
     // The totals go into the same write as the form's fields (summing reads only the record).
     if (!LInvoiceSumTotalsBeforeRecording(business, invoice) || !invoice.Flush())
         return false;
-    LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
-        .Update(kLInvoiceOptionsRecord, [&](LRecord& record) {
-            record.SetInt("PaymentTerms", terms);
-            record.SetInt("PaymentTermsDays", days);
-            // The same terms as stored leave the file as it is.
-            return record.HasUnsavedChanges();
-        });
+    if (!termsStored)
+        LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
+            .Update(kLInvoiceOptionsRecord, [&](LRecord& record) {
+                record.SetInt("PaymentTerms", terms);
+                record.SetInt("PaymentTermsDays", days);
+                return record.HasUnsavedChanges();
+            });
     char quote[kLFixedBufferSize];
     invoice.GetString("QuoteNumber", "", quote);
     if (*quote)

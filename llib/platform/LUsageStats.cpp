@@ -15,6 +15,8 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <random>
 #include <sys/file.h>
 #include <unistd.h>
@@ -98,11 +100,30 @@ bool LUsageDataAgreed() {
 void LAppUsageStatsSuccess(const char* name) {
     char fullKey[kLFixedBufferSize * 2];
     _LSettingGetFullKeyName(fullKey, "UsageStats", name);
-    LSettingsFile::Update(LSettingGetProgramDomain(), [&](LSettingsEntries& entries) {
-        std::string& value = entries[fullKey];
-        value = std::to_string(atoi(value.c_str()) + 1);
-        return true;
-    });
+    // Counts of threads that come while another writes the settings go into that writer's
+    // next write, so that requests side by side do not queue for the file one by one.
+    static std::mutex mutex;
+    static std::map<std::string, int> pending;
+    static bool writing = false;
+    std::unique_lock<std::mutex> lock(mutex);
+    ++pending[fullKey];
+    if (writing)
+        return;
+    writing = true;
+    while (!pending.empty()) {
+        std::map<std::string, int> counts;
+        counts.swap(pending);
+        lock.unlock();
+        LSettingsFile::Update(LSettingGetProgramDomain(), [&](LSettingsEntries& entries) {
+            for (const auto& [key, count] : counts) {
+                std::string& value = entries[key];
+                value = std::to_string(atoi(value.c_str()) + count);
+            }
+            return true;
+        });
+        lock.lock();
+    }
+    writing = false;
 }
 
 bool LAppGetDaysSinceFirstInstalled(int& days) {
