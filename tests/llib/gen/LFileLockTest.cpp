@@ -7,7 +7,6 @@
 #include <atomic>
 #include <climits>
 #include <csignal>
-#include <cstring>
 #include <ctime>
 #include <pthread.h>
 #include <thread>
@@ -92,7 +91,8 @@ TEST_F(LFileLockTest, AWaitEndsInAThreadThatBlocksSignalsAndLeavesNoSignalBehind
             EXPECT_GE(MillisecondsSince(start), waitMs);
         }
         pthread_sigmask(SIG_SETMASK, nullptr, &after);
-        EXPECT_EQ(memcmp(&before, &after, sizeof before), 0);
+        for (int signal = 1; signal <= SIGRTMAX; ++signal)
+            EXPECT_EQ(sigismember(&before, signal), sigismember(&after, signal)) << signal;
     });
     waiter.join();
 
