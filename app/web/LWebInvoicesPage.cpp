@@ -9,7 +9,6 @@
 #include "app/data/LSalesListRows.h"
 #include "app/data/LTotals.h"
 #include "app/web/LAppWebAccess.h"
-#include "app/web/LWebDrafts.h"
 #include "app/web/LWebItemForm.h"
 #include "app/web/LWebRequestValues.h"
 #include "llib/web/LHtmlListRowTexts.h"
@@ -117,8 +116,6 @@ void LWebInvoicesPage::Generate() {
     // The page only reads options: the filter, the company and the rows read each record
     // once.
     LOptionRecordReadScope optionReadings;
-    // Copies left by sessions that ended go at a visit of their list.
-    WLRemoveEndedWorkingCopies(*business, kDraftInvoices);
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
     const bool recurring = m_kind == "recurring";
