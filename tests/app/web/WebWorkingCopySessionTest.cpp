@@ -159,8 +159,9 @@ TEST_F(WebWorkingCopySessionTest, ACopyEndsWithItsSession) {
     }
 }
 
-// Other sessions' open editors of every kind cost a list nothing: asked again unchanged, each
-// list opens no session file but its own and no working copy.
+// Other sessions' open editors of every kind cost a list nothing: asked again unchanged, the
+// invoice list's tabs and the other lists' recorded tabs open no session file but the
+// request's own and no working copy.
 TEST_F(WebWorkingCopySessionTest, AListOpensNothingOfOtherSessions) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     std::vector<web_kit::WebClient> others;
@@ -178,8 +179,8 @@ TEST_F(WebWorkingCopySessionTest, AListOpensNothingOfOtherSessions) {
                         business.GetQuotesDrafts().GetListFolder(),
                         business.GetCreditNotesDrafts().GetListFolder()});
     ASSERT_TRUE(opened.Watching());
-    for (const char* list : {"invoicelist", "invoicelist?type=all", "orderlist?type=all",
-                             "quotelist?type=all", "creditnotelist?type=all"}) {
+    for (const char* list : {"invoicelist", "invoicelist?type=all", "invoicelist?type=draft",
+                             "orderlist", "quotelist", "creditnotelist"}) {
         SCOPED_TRACE(list);
         ASSERT_EQ(own.Get(list).status, 200);
         // The service's clean-up of ended sessions (a minute's timer) may read them meanwhile:
