@@ -17,7 +17,8 @@ constexpr unsigned kLookMs = 2000;
 constexpr auto kPruneInterval = std::chrono::seconds(60);
 
 bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // Whether a session file named among the changes since mark is gone; true when the changes

@@ -92,7 +92,6 @@ public:
     static void PruneEnded();
 
 private:
-
     LHashTableTemplate<char> m_values;
     // The request's changes by name: a value, or none for a removal.
     std::map<std::string, std::optional<std::string>> m_changes;

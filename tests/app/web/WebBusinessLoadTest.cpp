@@ -174,8 +174,8 @@ public:
     }
     static void PinService(pid_t service) {
         const char* cpus = getenv("TALLION_WRK_SERVICE_CPUS");
-        tallion_test::CommandOutput(std::string("taskset -a -p -c ") + (cpus ? cpus : "2,3") +
-                                    " " + std::to_string(service) + " 2>&1");
+        tallion_test::CommandOutput(std::string("taskset -a -p -c ") + (cpus ? cpus : "2,3") + " " +
+                                    std::to_string(service) + " 2>&1");
     }
     static WrkRun Wrk(const std::string& url, const std::string& cookie, pid_t service) {
         const char* duration = getenv("TALLION_WRK_DURATION");

@@ -82,9 +82,9 @@ public:
         for (ssize_t length; (length = read(m_descriptor, buffer, sizeof buffer)) > 0;)
             for (const char* at = buffer; at < buffer + length;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(at);
-                paths.push_back(m_folders[event->wd] +
-                                (event->len && event->name[0] ? "/" + std::string(event->name)
-                                                              : std::string()));
+                paths.push_back(m_folders[event->wd] + (event->len && event->name[0]
+                                                            ? "/" + std::string(event->name)
+                                                            : std::string()));
                 at += sizeof(inotify_event) + event->len;
             }
         return paths;
@@ -173,11 +173,10 @@ TEST_F(WebWorkingCopySessionTest, AListOpensNothingOfOtherSessions) {
     }
     web_kit::WebClient own = SignedIn("admin@example.jp");
     const LProfile business(nullptr, nullptr);
-    OpenedFiles opened({SharedFolder() + "/SessionData",
-                        business.GetInvoicesDrafts().GetListFolder(),
-                        business.GetOrdersDrafts().GetListFolder(),
-                        business.GetQuotesDrafts().GetListFolder(),
-                        business.GetCreditNotesDrafts().GetListFolder()});
+    OpenedFiles opened(
+        {SharedFolder() + "/SessionData", business.GetInvoicesDrafts().GetListFolder(),
+         business.GetOrdersDrafts().GetListFolder(), business.GetQuotesDrafts().GetListFolder(),
+         business.GetCreditNotesDrafts().GetListFolder()});
     ASSERT_TRUE(opened.Watching());
     for (const char* list : {"invoicelist", "invoicelist?type=all", "invoicelist?type=draft",
                              "orderlist", "quotelist", "creditnotelist"}) {
