@@ -3,6 +3,7 @@
 #include "app/data/LDocumentClaim.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFile.h"
+#include "llib/gen/LFolderChangeNotices.h"
 #include "llib/gen/LFolderSnapshotCache.h"
 
 #include <cerrno>
@@ -37,7 +38,11 @@ LBusinessStore::~LBusinessStore() {
 }
 
 void LBusinessStore::Create() {
-    if (!LFile::TestFileExists(m_szFolder))
+    // One look at the folder tells that it exists and whether it is the one whose held
+    // folders were found before (its file system was asked then).
+    struct stat status {};
+    const bool exists = stat(m_szFolder, &status) == 0;
+    if (!exists && !LFile::TestFileExists(m_szFolder))
         LFile::CreateFolderTree(m_szFolder);
     m_pStore.Set(new LFileStoreDataStore(m_szFolder));
     m_pStore->SetStagingFolder(m_szStagingFolder);
@@ -45,7 +50,12 @@ void LBusinessStore::Create() {
     // written. (A staged store's are in its staging folder, new each time.)
     const bool staged = m_szStagingFolder[0] != 0;
     LFolderStamp stamp;
-    const bool settled = !staged && stamp.ReadSettled(m_szFolder);
+    bool settled = false;
+    if (!staged && exists) {
+        const bool seen = stamp.From(status, true) && stamp == tHeldFoldersFound;
+        settled = (seen || stamp.From(status, LFolderTimesFollowChanges(m_szFolder))) &&
+                  stamp.IsSettled(LFolderSnapshotCache::Now());
+    }
     const bool found = settled && stamp == tHeldFoldersFound;
     bool allThere = true;
     for (int list = 0; list < kHeldListCount; ++list) {

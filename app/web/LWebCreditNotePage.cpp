@@ -5,7 +5,6 @@
 #include "app/data/LProfile.h"
 #include "app/data/LSalesListRows.h"
 #include "app/web/LAppWebAccess.h"
-#include "app/web/LWebDrafts.h"
 #include "app/web/LWebPageLists.h"
 
 #include <cstdlib>
@@ -99,8 +98,6 @@ void LWebCreditNotePage::Generate() {
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
     if (!business)
         return;
-    // Copies left by sessions that ended go at a visit of their list.
-    WLRemoveEndedWorkingCopies(*business, kDraftCreditNotes);
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
     ReadFilter(*business);

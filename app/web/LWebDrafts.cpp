@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -304,30 +305,40 @@ void WLRemoveSessionWorkingCopies(const LHashTableTemplate<char>& session) {
             DeleteCopy(business, type, key.c_str(), token);
 }
 
-void WLRemoveEndedWorkingCopies(LProfile& business, int type) {
-    if (!IsDraftType(type))
-        return;
-    std::vector<std::pair<std::string, std::string>> copies;
-    LForEachRecord<LRecord>(DraftList(business, type), [&](LRecord& draft) {
-        if (std::string token = Field(draft, kWLWebWorkingCopyField); !token.empty())
-            copies.emplace_back(draft.GetPrimaryKey(), std::move(token));
-        return true;
-    });
-    // Reading every session costs more than the list page itself: only when there are copies.
+namespace {
+
+// The copies of the business's drafts lists whose session has ended.
+void RemoveEndedCopies(LProfile& business) {
+    std::vector<std::tuple<int, std::string, std::string>> copies;
+    for (int type : kDraftTypes)
+        LForEachRecord<LRecord>(DraftList(business, type), [&](LRecord& draft) {
+            if (std::string token = Field(draft, kWLWebWorkingCopyField); !token.empty())
+                copies.emplace_back(type, draft.GetPrimaryKey(), std::move(token));
+            return true;
+        });
+    // Every session is read only when there are copies.
     if (copies.empty())
         return;
     const std::set<std::string> live = LWebletSessionDataFileBased::CollectValues(kTokenValue);
-    for (const auto& [key, token] : copies)
+    for (const auto& [type, key, token] : copies)
         if (!live.count(token))
             DeleteCopy(business, type, key.c_str(), token);
+}
+
+} // namespace
+
+void WLRemoveEndedWorkingCopies() {
+    for (const std::string& folder : LBusinessFolderList()) {
+        LProfile business(folder.c_str(), nullptr);
+        RemoveEndedCopies(business);
+    }
 }
 
 void WLInstallWorkingCopyCleanup() {
     LWebletSessionDataFileBased::SetEndHook(&WLRemoveSessionWorkingCopies);
     for (const std::string& folder : LBusinessFolderList()) {
         LProfile business(folder.c_str(), nullptr);
-        for (int type : kDraftTypes)
-            WLRemoveEndedWorkingCopies(business, type);
+        RemoveEndedCopies(business);
         // With them the drafts and owner files that editors of ended processes left.
         LQVRemoveAbandonedDrafts(business);
     }

@@ -114,8 +114,9 @@ private:
 // Removes the working copies of the ended session whose values are given (the session's
 // end hook).
 void WLRemoveSessionWorkingCopies(const LHashTableTemplate<char>& session);
-// Removes the working copies of the type's drafts list whose session has ended.
-void WLRemoveEndedWorkingCopies(LProfile& business, int type);
+// Removes the working copies of every business whose session has ended (ended without its
+// hook: removed by another process, or by one that ended before telling).
+void WLRemoveEndedWorkingCopies();
 // At the service's start: the hook above installed, and every business's ended copies
 // removed, with the drafts and owner files of editors whose process ended.
 void WLInstallWorkingCopyCleanup();

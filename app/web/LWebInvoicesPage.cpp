@@ -9,9 +9,9 @@
 #include "app/data/LSalesListRows.h"
 #include "app/data/LTotals.h"
 #include "app/web/LAppWebAccess.h"
-#include "app/web/LWebDrafts.h"
 #include "app/web/LWebItemForm.h"
 #include "app/web/LWebRequestValues.h"
+#include "llib/gen/LFolderChangeNotices.h"
 #include "llib/web/LHtmlListRowTexts.h"
 #include "llib/web/LWebKeptBodies.h"
 
@@ -114,11 +114,10 @@ void LWebInvoicesPage::Generate() {
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
     if (!business)
         return;
-    // The page only reads options: the filter, the company and the rows read each record
-    // once.
+    // The page only reads: the filter, the company and the rows read each option record
+    // once, and the folders' changes are asked of the kernel once.
     LOptionRecordReadScope optionReadings;
-    // Copies left by sessions that ended go at a visit of their list.
-    WLRemoveEndedWorkingCopies(*business, kDraftInvoices);
+    LFolderChangeReadScope changeReadings;
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
     const bool recurring = m_kind == "recurring";

@@ -3,7 +3,6 @@
 #include "app/data/LDocuments.h"
 #include "app/data/LProfile.h"
 #include "app/web/LAppWebAccess.h"
-#include "app/web/LWebDrafts.h"
 
 #include <memory>
 
@@ -57,8 +56,6 @@ void LWebQuotesPage::Generate() {
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
     if (!business)
         return;
-    // Copies left by sessions that ended go at a visit of their list.
-    WLRemoveEndedWorkingCopies(*business, kDraftQuotes);
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
     ReadFilterAndCompany(*business);

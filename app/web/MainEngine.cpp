@@ -24,6 +24,7 @@ void MainEngine::Start() {
     if (LWebletServerIsEnabled()) {
         LOG("Webサーバーを起動しています...");
         webControl.Start();
+        StartSessionSweep();
         StartListWarm();
     } else {
         // A mapping that a crash or a failed delete left goes whatever web access is.
@@ -43,11 +44,12 @@ bool MainEngine::Stop(unsigned timeoutMs) {
     webControl.LogStopping();
     const bool webEnded = webControl.StopServer(left());
     const bool warmEnded = StopListWarm(left());
+    const bool sweepEnded = StopSessionSweep(left());
     LFileStoreSyncStop();
     // The resets' thread queues mail: it ends first.
     const bool resetsEnded = LWebPasswordResetsStop(left());
     const bool mailEnded = LSendEmailBackgroundStopNow(left());
-    return webEnded && warmEnded && resetsEnded && mailEnded;
+    return webEnded && warmEnded && sweepEnded && resetsEnded && mailEnded;
 }
 
 void MainEngine::StartListWarm() {
@@ -71,6 +73,26 @@ bool MainEngine::StopListWarm(unsigned timeoutMs) {
     return true;
 }
 
+void MainEngine::StartSessionSweep() {
+    if (m_pSessionSweep && m_pSessionSweep->IsRunning())
+        return;
+    m_pSessionSweep = std::make_unique<WLSessionSweepThread>();
+    m_pSessionSweep->Start(kLThreadPriorityService);
+}
+
+bool MainEngine::StopSessionSweep(unsigned timeoutMs) {
+    if (!m_pSessionSweep)
+        return true;
+    if (!m_pSessionSweep->StopWithin(timeoutMs)) {
+        LOGWARNF("セッションの後片付けが時間内に終了しませんでした。");
+        // Still running: its object must outlive it.
+        m_pSessionSweep.release();
+        return false;
+    }
+    m_pSessionSweep.reset();
+    return true;
+}
+
 bool MainEngine::CtlRestart() {
     webControl.LogStopping();
     webControl.StopServer();
@@ -81,6 +103,7 @@ bool MainEngine::CtlRestart() {
     }
     LOG("Web サーバーを再スタート");
     const bool started = webControl.Start();
+    StartSessionSweep();
     StartListWarm();
     return started;
 }

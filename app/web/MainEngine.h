@@ -5,6 +5,7 @@
 
 #include "app/data/LListWarmThread.h"
 #include "app/web/LWebControl.h"
+#include "app/web/LWebSessionSweep.h"
 #include "llib/gen/LEngineNotifyHandler.h"
 
 #include <atomic>
@@ -32,8 +33,13 @@ private:
     void StartListWarm();
     // False when it did not end within timeoutMs (it is then left running).
     bool StopListWarm(unsigned timeoutMs);
+    // The ended sessions' clean-up, while the web server may have sessions; one running goes
+    // on.
+    void StartSessionSweep();
+    bool StopSessionSweep(unsigned timeoutMs);
 
     std::unique_ptr<LListWarmThread> m_pListWarm;
+    std::unique_ptr<WLSessionSweepThread> m_pSessionSweep;
     LEngineNotifyHandlerStub m_stub;
     std::atomic<LEngineNotifyHandler*> m_pNotifyHandler;
 };

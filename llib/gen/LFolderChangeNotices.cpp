@@ -26,7 +26,20 @@ void CountFork() {
     g_forks.fetch_add(1, std::memory_order_relaxed);
 }
 
+// The read scopes living on this thread, and whether the notices were read in them.
+thread_local int tReadScopes = 0;
+thread_local bool tReadInScope = false;
+
 } // namespace
+
+LFolderChangeReadScope::LFolderChangeReadScope() {
+    ++tReadScopes;
+}
+
+LFolderChangeReadScope::~LFolderChangeReadScope() {
+    if (--tReadScopes == 0)
+        tReadInScope = false;
+}
 
 bool LFolderTimesFollowChanges(const char* folder) {
     struct statfs system;
@@ -73,6 +86,11 @@ bool LFolderChangeNotices::ReadNotices() {
     }
     if (m_descriptor < 0)
         return false;
+    if (tReadScopes > 0) {
+        if (tReadInScope)
+            return true;
+        tReadInScope = true;
+    }
     alignas(inotify_event) char buffer[16384];
     for (;;) {
         const ssize_t got = read(m_descriptor, buffer, sizeof buffer);

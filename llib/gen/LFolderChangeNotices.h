@@ -41,6 +41,18 @@ struct LFolderMarkedStat {
     bool timesFollowChanges = false;
 };
 
+// While one lives on a thread, the kernel's notices are read there once, at the first mark
+// in it: work that only reads sees the folders' changes up to then (and any that other
+// threads read since), without a system call at each mark. For work that only reads: a
+// change it makes itself may go unnoticed by its later marks. Scopes nest.
+class LFolderChangeReadScope {
+public:
+    LFolderChangeReadScope();
+    ~LFolderChangeReadScope();
+    LFolderChangeReadScope(const LFolderChangeReadScope&) = delete;
+    LFolderChangeReadScope& operator=(const LFolderChangeReadScope&) = delete;
+};
+
 class LFolderChangeNotices {
 public:
     static LFolderChangeNotices& Instance();

@@ -35,12 +35,9 @@ std::string JoinListItem(const std::string& list, const std::string& item, size_
 }
 constexpr const char* kExtension = ".sess";
 constexpr const char* kTemporaryPrefix = ".tmp-";
-constexpr time_t kPruneIntervalSeconds = 60;
 // A temporary file that a crash left behind.
 constexpr time_t kTemporaryMaxAge = 3600;
 
-std::atomic<time_t> gLastPrune{0};
-std::atomic<bool> gPruneNext{true};
 std::atomic<LWebletSessionDataFileBased::EndHook> gEndHook{nullptr};
 
 // Session files as they were read, while the change notices name no change of them (a
@@ -123,16 +120,8 @@ bool LWebletSessionDataFileBased::IsSessionId(const char* text) {
     return text && (text[0] == 'l' || text[0] == 's') && LWebIsToken(text + 1);
 }
 
-void LWebletSessionDataFileBased::ResetPruneTime() {
-    gPruneNext = true;
-}
-
-void LWebletSessionDataFileBased::Prune(time_t now) {
-    time_t last = gLastPrune.load();
-    const bool due =
-        gPruneNext.exchange(false) || now < last || now - last >= kPruneIntervalSeconds;
-    if (!due || !gLastPrune.compare_exchange_strong(last, now))
-        return;
+void LWebletSessionDataFileBased::PruneEnded() {
+    const time_t now = LClockGetTime();
     char folder[kLFixedBufferSize];
     GetFolder(folder);
     const int folderDescriptor = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -157,7 +146,6 @@ void LWebletSessionDataFileBased::Prune(time_t now) {
 }
 
 bool LWebletSessionDataFileBased::LoadSession(const char* id) {
-    Prune(LClockGetTime());
     m_values.Clear();
     m_accountCheck = AccountCheck();
     m_changes.clear();

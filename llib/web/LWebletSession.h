@@ -40,8 +40,8 @@ public:
     LWebletSessionDataFileBased(const LWebletSessionDataFileBased&) = delete;
     LWebletSessionDataFileBased& operator=(const LWebletSessionDataFileBased&) = delete;
 
-    // Prunes old files (at most once a minute), then reads the session of id; false
-    // when the id is not of the session form or names no file.
+    // Reads the session of id; false when the id is not of the session form or names no
+    // file. An expired session ends here; pruning the others is not a request's work.
     bool LoadSession(const char* id);
     // A fresh session with a new id and token; its file is written at the flush.
     bool CreateNewSession(bool remember);
@@ -87,12 +87,11 @@ public:
     static void SetEndHook(EndHook hook);
     // The values of name of every session that has not ended (none when empty).
     static std::set<std::string> CollectValues(const char* name);
-    // Tests: runs the next pruning whatever the time since the last.
-    static void ResetPruneTime();
+    // Ends the sessions past their age (telling the end hook) and removes the temporary
+    // files a crash left; the service runs it on a timer.
+    static void PruneEnded();
 
 private:
-    static void Prune(time_t now);
-
     LHashTableTemplate<char> m_values;
     // The request's changes by name: a value, or none for a removal.
     std::map<std::string, std::optional<std::string>> m_changes;

@@ -183,6 +183,119 @@ protected:
     }
 };
 
+// What an unchanged list costs while other users have editors open: each in a session of
+// its own, editing one recorded invoice (TALLION_BENCH_OPEN_EDITORS, "0,5,15,45" when unset).
+// At each count, for each page: the service's CPU of one request at a time, then the page
+// and a static file of its bytes under wrk (the floor), with the ratios of their CPU per
+// request and requests a second. The service runs on TALLION_WRK_SERVICE_CPUS ("2,3").
+class WebListEditorsLoad {
+public:
+    struct WrkRun {
+        double perSecond = 0;
+        double cpuPerRequest = 0;
+        std::string latency;
+    };
+
+    static std::vector<int> EditorCounts() {
+        const char* text = getenv("TALLION_BENCH_OPEN_EDITORS");
+        std::vector<int> counts;
+        std::string list = text && *text ? text : "0,5,15,45";
+        for (size_t at = 0; at < list.size();) {
+            const size_t comma = std::min(list.find(',', at), list.size());
+            counts.push_back(atoi(list.substr(at, comma - at).c_str()));
+            at = comma + 1;
+        }
+        return counts;
+    }
+    static void PinService(pid_t service) {
+        const char* cpus = getenv("TALLION_WRK_SERVICE_CPUS");
+        tallion_test::CommandOutput(std::string("taskset -a -p -c ") + (cpus ? cpus : "2,3") + " " +
+                                    std::to_string(service) + " 2>&1");
+    }
+    static WrkRun Wrk(const std::string& url, const std::string& cookie, pid_t service) {
+        const char* duration = getenv("TALLION_WRK_DURATION");
+        const char* cpus = getenv("TALLION_WRK_CPUS");
+        const std::string command = std::string("taskset -c ") + (cpus ? cpus : "0,1") +
+                                    " wrk --latency -t2 -c64 -d" + (duration ? duration : "10s") +
+                                    " -H '" + cookie + "' '" + url + "' 2>&1";
+        const double before = ProcessCpuMs(service);
+        const std::string output = tallion_test::CommandOutput(command);
+        const double used = ProcessCpuMs(service) - before;
+        WrkRun run;
+        const double requests = web_kit::WrkRequests(output);
+        if (const size_t at = output.find("Requests/sec:"); at != std::string::npos)
+            run.perSecond = atof(output.c_str() + at + 13);
+        run.cpuPerRequest = requests > 0 ? used / requests : 0;
+        if (const size_t at = output.find("50%"); at != std::string::npos)
+            run.latency = output.substr(at, output.find('\n', at) - at);
+        // A run with failed requests tells no truth.
+        EXPECT_EQ(output.find("Non-2xx"), std::string::npos) << output;
+        EXPECT_EQ(output.find("Socket errors"), std::string::npos) << output;
+        EXPECT_GT(requests, 0) << output;
+        return run;
+    }
+};
+
+TEST_F(WebBusinessLoadTest, DISABLED_ListWithOpenEditors) {
+    const BenchBusinessMade made = BenchMakeBusinessSizedByEnvironment();
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    const pid_t service = Service().Pid();
+    WebListEditorsLoad::PinService(service);
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
+    const std::string cookie = "Cookie: tallion_sess=" + admin.Cookie("tallion_sess");
+    const std::vector<std::string> pages = {
+        "invoicelist",
+        "invoicelist?type=all",
+        "invoicelist?type=all&filtercustomer=" + Encode(made.bigCustomer),
+    };
+    // The recorded invoices the editors open, one each.
+    std::vector<std::string> invoices;
+    {
+        LProfile business;
+        LForEachRecord<LRecord>(business.GetInvoices(), [&](LRecord& invoice) {
+            invoices.push_back(invoice.GetPrimaryKey());
+            return invoices.size() < 100;
+        });
+    }
+    std::filesystem::create_directories(SharedFolder() + "/Web");
+    std::vector<web_kit::WebClient> editors;
+    for (const int count : WebListEditorsLoad::EditorCounts()) {
+        while (static_cast<int>(editors.size()) < count) {
+            editors.push_back(SignedIn("admin@example.jp"));
+            const std::string id = invoices[editors.size() % invoices.size()];
+            ASSERT_FALSE(
+                CopyOf(editors.back().Get("invoiceprop?type=recorded&oldrate=false&id=" + id))
+                    .empty());
+        }
+        for (size_t i = 0; i < pages.size(); ++i) {
+            // Made once; then asked unchanged.
+            const web_kit::Response page = admin.Get(pages[i]);
+            ASSERT_EQ(page.status, 200) << pages[i];
+            std::vector<double> cpu;
+            for (int request = 0; request < 101; ++request) {
+                const double before = ThreadsCpuMs(service);
+                ASSERT_EQ(admin.Get(pages[i]).status, 200);
+                cpu.push_back(ThreadsCpuMs(service) - before);
+            }
+            const std::string floor = "editorsfloor" + std::to_string(i) + ".html";
+            std::ofstream(SharedFolder() + "/Web/" + floor, std::ios::binary) << page.body;
+            const std::string load = LoadAverage();
+            const auto list = WebListEditorsLoad::Wrk(Url(pages[i]), cookie, service);
+            const auto file = WebListEditorsLoad::Wrk(Url(floor), cookie, service);
+            printf("## %d editors open, %s (%zu bytes): service CPU per unchanged request %.3f ms "
+                   "one at a time; under wrk %.0f/s (CPU %.3f ms), static file of its bytes "
+                   "%.0f/s (CPU %.3f ms): CPU %.2fx the file, requests/s %.2fx; load %s\n"
+                   "##   latency %s | file %s\n",
+                   count, pages[i].c_str(), page.body.size(), Median(cpu), list.perSecond,
+                   list.cpuPerRequest, file.perSecond, file.cpuPerRequest,
+                   file.cpuPerRequest > 0 ? list.cpuPerRequest / file.cpuPerRequest : 0.0,
+                   list.perSecond > 0 ? file.perSecond / list.perSecond : 0.0, load.c_str(),
+                   list.latency.c_str(), file.latency.c_str());
+            fflush(stdout);
+        }
+    }
+}
+
 TEST_F(WebBusinessLoadTest, DISABLED_RealBusinessUnderWrk) {
     const BenchBusinessMade made = BenchMakeBusinessSizedByEnvironment();
     ASSERT_TRUE(StartService()) << Service().Errors();

@@ -1,9 +1,11 @@
 // Figures of the first browser invoice list after the service starts, over a business as a
 // real one is (bench/BenchBusiness.h; not run by CI: bench/web_first_list.sh runs it on an
 // optimised build): the service started again and again, its first "invoicelist" asked at
-// once (while the lists' facts may still be in the making) and once the service has gone
-// quiet (its work at start done), each with its wall time and the service's CPU; beside a
-// plain read of the files the list reads (invoices, customers, payments, credit notes).
+// once (by a session of an earlier start, as soon as a connection to the port succeeds,
+// while the service's work at start may be under way) and once the service has gone quiet
+// (its work at start done), each with its wall time and the service's CPU; beside a plain
+// read of the files the list reads (invoices, customers, payments, credit notes). Any list
+// that does not answer the list fails the run.
 #include "bench/BenchBusiness.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
 #include "tests/app/web/WebLoadFigures.h"
@@ -59,23 +61,42 @@ protected:
         quietAfter.push_back(std::chrono::duration<double, std::milli>(moved - started).count());
         startCpu.push_back(last);
     }
-    std::vector<double> quietAfter, startCpu;
-    // The first list of a freshly started service, asked at once or once it went quiet (after
-    // the log-on): its wall time and the service's CPU while it was answered.
+    std::vector<double> quietAfter, startCpu, portAfter;
+    // The session the lists are asked in, made at an earlier start: a log-on would delay the
+    // list asked at once.
+    std::string m_session;
+    void SignInOnce() {
+        ASSERT_TRUE(StartService()) << Service().Errors();
+        m_session = SignedIn("admin@example.jp").Cookie("tallion_sess");
+        ASSERT_FALSE(m_session.empty());
+        EXPECT_EQ(StopService(), 0);
+    }
+    // The first list of a freshly started service, asked at once (as soon as the port
+    // answers) or once it went quiet: its wall time and the service's CPU while it was
+    // answered.
     void FirstList(bool quiet, std::vector<double>& wall, std::vector<double>& cpu) {
         const Clock::time_point started = Clock::now();
-        ASSERT_TRUE(StartService()) << Service().Errors();
-        if (quiet)
+        if (quiet) {
+            ASSERT_TRUE(StartService()) << Service().Errors();
             WaitQuiet(started);
-        web_kit::WebClient admin = SignedIn("admin@example.jp");
+        } else {
+            ASSERT_TRUE(StartServiceUntilPortAnswers()) << Service().Errors();
+            portAfter.push_back(MsSince(started));
+        }
+        web_kit::WebClient admin(Port());
+        admin.SetCookie("tallion_sess", m_session);
+        admin.SetReadTimeoutMs(120000);
         // Asked at once, the thread making the facts may end meanwhile, and the count of the
         // threads living would lose its time: the process's own count, in clock ticks, keeps it.
         const auto cpuMs = quiet ? web_kit::ThreadsCpuMs : web_kit::ProcessCpuMs;
         const double before = cpuMs(Service().Pid());
         const Clock::time_point start = Clock::now();
-        ASSERT_EQ(admin.Get("invoicelist").status, 200);
+        const web_kit::Response list = admin.Get("invoicelist");
         wall.push_back(MsSince(start));
         cpu.push_back(cpuMs(Service().Pid()) - before);
+        ASSERT_EQ(list.status, 200) << (quiet ? "quiet" : "at once");
+        ASSERT_NE(list.body.find("hltbl"), std::string::npos)
+            << (quiet ? "quiet: " : "at once: ") << list.body.substr(0, 400);
         EXPECT_EQ(StopService(), 0);
     }
 };
@@ -92,6 +113,7 @@ TEST_F(WebFirstListLoadTest, DISABLED_FirstListAfterStart) {
     std::vector<double> atOnceWall, atOnceCpu, quietWall, quietCpu;
     const char* roundsText = getenv("TALLION_BENCH_ROUNDS");
     const int rounds = roundsText ? std::max(1, atoi(roundsText)) : 7;
+    ASSERT_NO_FATAL_FAILURE(SignInOnce());
     printf("## load average before: %s\n", web_kit::LoadAverage().c_str());
     for (int round = 0; round < rounds; ++round) {
         ASSERT_NO_FATAL_FAILURE(FirstList(false, atOnceWall, atOnceCpu));
@@ -103,7 +125,8 @@ TEST_F(WebFirstListLoadTest, DISABLED_FirstListAfterStart) {
                spread.p90);
     };
     print("plain read of the invoices, customers, payments and credit notes", plain);
-    print("first list asked at once after the start and the log-on, wall", atOnceWall);
+    print("the port answered after the service was started", portAfter);
+    print("first list asked as soon as the port answered, wall", atOnceWall);
     print("  the service's CPU meanwhile (its work at start still under way included)", atOnceCpu);
     print("first list once the service went quiet after its start, wall", quietWall);
     print("  the service's CPU meanwhile", quietCpu);

@@ -245,10 +245,10 @@ TEST_F(WebOrderQuoteListTest, ALongListShowsItsRowsAHundredAPage) {
     EXPECT_NE(page.body.find(">5000</td>"), std::string::npos);
 }
 
-// Opening a list leaves the session's own working copies of its kind and of an invoice made
-// from it (another tab of the session may be editing them), and removes a copy whose session
-// has ended.
-TEST_F(WebOrderQuoteListTest, ListsLeaveTheSessionsCopiesAndRemoveEndedOnes) {
+// Opening a list leaves the working copies as they are: the session's own of its kind and of
+// an invoice made from it (another tab of the session may be editing them), and one whose
+// session has ended (the service's clean-up takes it, never a request).
+TEST_F(WebOrderQuoteListTest, ListsLeaveTheWorkingCopies) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient admin(Port());
     ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
@@ -266,7 +266,7 @@ TEST_F(WebOrderQuoteListTest, ListsLeaveTheSessionsCopiesAndRemoveEndedOnes) {
     EXPECT_TRUE(exists(&LProfile::GetInvoicesDrafts, "DFT1"));
     EXPECT_TRUE(exists(&LProfile::GetOrdersDrafts, "DFT1"));
     EXPECT_TRUE(exists(&LProfile::GetQuotesDrafts, "DFT1"));
-    EXPECT_FALSE(exists(&LProfile::GetOrdersDrafts, "DFT2"));
+    EXPECT_TRUE(exists(&LProfile::GetOrdersDrafts, "DFT2"));
 }
 
 } // namespace

@@ -1,17 +1,22 @@
 // A browser editor's working copy against the running service: it is its session's alone
-// and no longer lives than the session (log-off, an expired cookie, a session gone by the
-// next list visit or service start), it is never listed as a draft, and another session
-// can neither open, save, record nor delete it.
+// and no longer lives than the session (log-off, an expired cookie, a session file removed
+// while the service runs or before it starts), it is never listed as a draft, and another
+// session can neither open, save, record nor delete it. A list reads nothing of other
+// sessions.
 #include "tests/app/web/WebInvoicePagesFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/time.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <latch>
+#include <map>
 #include <thread>
 
 namespace {
@@ -56,6 +61,51 @@ protected:
     static long long RecomputedBalance() { return web_kit::RecomputedBalance(kCustomer); }
 };
 
+// The files of the folders that any process opens while it lasts (the kernel's notices).
+class OpenedFiles {
+public:
+    explicit OpenedFiles(const std::vector<std::string>& folders)
+        : m_descriptor(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        for (const std::string& folder : folders) {
+            std::filesystem::create_directories(folder);
+            m_folders[inotify_add_watch(m_descriptor, folder.c_str(), IN_OPEN)] = folder;
+        }
+    }
+    ~OpenedFiles() { close(m_descriptor); }
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+    bool Watching() const { return m_descriptor >= 0 && !m_folders.count(-1); }
+    // The paths opened since the last call; a folder's own path for its listing.
+    std::vector<std::string> Take() {
+        std::vector<std::string> paths;
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t length; (length = read(m_descriptor, buffer, sizeof buffer)) > 0;)
+            for (const char* at = buffer; at < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                paths.push_back(m_folders[event->wd] + (event->len && event->name[0]
+                                                            ? "/" + std::string(event->name)
+                                                            : std::string()));
+                at += sizeof(inotify_event) + event->len;
+            }
+        return paths;
+    }
+
+private:
+    int m_descriptor;
+    std::map<int, std::string> m_folders;
+};
+
+// Whether done() answers true within 20 s.
+bool Eventually(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        usleep(50000);
+    }
+    return true;
+}
+
 struct SessionEnd {
     const char* name;
     std::function<void(web_kit::WebClient&)> end;
@@ -81,10 +131,10 @@ TEST_F(WebWorkingCopySessionTest, ACopyEndsWithItsSession) {
              ASSERT_EQ(utimes(SessionFile(client).c_str(), old), 0);
              client.Get("main");
          }},
-        {"session gone, next list visit",
+        {"session file removed while the service runs",
          [&](web_kit::WebClient& client) {
              std::filesystem::remove(SessionFile(client));
-             EXPECT_EQ(other.Get("invoicelist?type=draft").status, 200);
+             EXPECT_TRUE(Eventually([&] { return Keys(kLListInvoicesDrafts).empty(); }));
          }},
         {"session gone, service start",
          [&](web_kit::WebClient& client) {
@@ -106,6 +156,44 @@ TEST_F(WebWorkingCopySessionTest, ACopyEndsWithItsSession) {
         EXPECT_EQ(DraftFiles(), std::vector<std::string>{});
         EXPECT_EQ(StoredField("", kLListInvoices, "1001", "Item1Qty"), "3");
         EXPECT_EQ(StoredField("", kLListCustomers, kCustomer, "Balance"), "3300");
+    }
+}
+
+// Other sessions' open editors of every kind cost a list nothing: asked again unchanged, the
+// invoice list's tabs and the other lists' recorded tabs open no session file but the
+// request's own and no working copy.
+TEST_F(WebWorkingCopySessionTest, AListOpensNothingOfOtherSessions) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    std::vector<web_kit::WebClient> others;
+    for (int i = 0; i < 3; ++i) {
+        others.push_back(SignedIn("admin@example.jp"));
+        for (const char* editor :
+             {kEditRecorded, "invoiceprop", "orderprop", "quoteprop", "creditnoteprop"})
+            ASSERT_FALSE(CopyOf(others.back().Get(editor)).empty()) << editor;
+    }
+    web_kit::WebClient own = SignedIn("admin@example.jp");
+    const LProfile business(nullptr, nullptr);
+    OpenedFiles opened(
+        {SharedFolder() + "/SessionData", business.GetInvoicesDrafts().GetListFolder(),
+         business.GetOrdersDrafts().GetListFolder(), business.GetQuotesDrafts().GetListFolder(),
+         business.GetCreditNotesDrafts().GetListFolder()});
+    ASSERT_TRUE(opened.Watching());
+    for (const char* list : {"invoicelist", "invoicelist?type=all", "invoicelist?type=draft",
+                             "orderlist", "quotelist", "creditnotelist"}) {
+        SCOPED_TRACE(list);
+        ASSERT_EQ(own.Get(list).status, 200);
+        // The service's clean-up of ended sessions (a minute's timer) may read them meanwhile:
+        // a list that reads them reads them every time.
+        std::vector<std::string> read;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            opened.Take();
+            ASSERT_EQ(own.Get(list).status, 200);
+            read = opened.Take();
+            std::erase(read, SessionFile(own));
+            if (read.empty())
+                break;
+        }
+        EXPECT_EQ(read, std::vector<std::string>{});
     }
 }
 

@@ -131,21 +131,20 @@ TEST_F(LWebletSessionTest, FilesArePrivateAndPrunedByAgeWithTheClock) {
     age(ordinary, 604800 + 1);
     age(fresh, 604800);
     age(oldRemembered, 15768000 + 1);
-    LWebletSessionDataFileBased::ResetPruneTime();
+    // Loading a session prunes nothing: that is the service's timer's work.
     LWebletSessionDataFileBased lookup;
     EXPECT_TRUE(lookup.LoadSession(fresh.c_str()));
+    EXPECT_TRUE(std::filesystem::exists(Folder() + "/" + ordinary + ".sess"));
+    LWebletSessionDataFileBased::PruneEnded();
     EXPECT_TRUE(std::filesystem::exists(Folder() + "/" + remembered + ".sess"));
     EXPECT_FALSE(std::filesystem::exists(Folder() + "/" + ordinary + ".sess"));
     EXPECT_TRUE(std::filesystem::exists(Folder() + "/" + fresh + ".sess"));
     EXPECT_FALSE(std::filesystem::exists(Folder() + "/" + oldRemembered + ".sess"));
-
-    // Within a minute of the last pruning nothing is walked; after it, again.
+    // An expired session ends when it is loaded, pruned or not yet.
     age(fresh, 604800 + 1);
-    EXPECT_TRUE(lookup.LoadSession(remembered.c_str()));
-    EXPECT_TRUE(std::filesystem::exists(Folder() + "/" + fresh + ".sess"));
-    LClockSetFixedTime(now + 60);
-    EXPECT_TRUE(lookup.LoadSession(remembered.c_str()));
+    EXPECT_FALSE(lookup.LoadSession(fresh.c_str()));
     EXPECT_FALSE(std::filesystem::exists(Folder() + "/" + fresh + ".sess"));
+    EXPECT_TRUE(lookup.LoadSession(remembered.c_str()));
 }
 
 TEST_F(LWebletSessionTest, RequestsChangingOneSessionAtOnceKeepItWhole) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
@@ -265,10 +266,18 @@ void WebKitTest::KeepShot(const std::string& name) const {
                                    std::filesystem::copy_options::overwrite_existing);
 }
 
-bool WebKitTest::StartService() {
+bool WebKitTest::SpawnService() {
     LUserSettingSetString("Service", "Delay", "0");
     LUserSettingSetString("WebServer", "Enabled", "1");
     LUserSettingSetString("WebServer", "RateLimitExempt", "127.0.0.1");
+    m_port = net_test::FreePort();
+    LUserSettingSetString("WebServer", "Port", std::to_string(m_port).c_str());
+    m_pService = std::make_unique<tallion_test::ServiceProcess>();
+    m_pService->SetProgram(kWebTestService);
+    return m_pService->Spawn(Home().Root());
+}
+
+bool WebKitTest::StartService() {
     // A port found free can be taken before the service binds it (another test's server, or
     // an outgoing connection's own port): then another port, twice at most. Another test's
     // service that took it answers there too, so the one answering must serve this home's
@@ -277,11 +286,7 @@ bool WebKitTest::StartService() {
     std::filesystem::create_directories(SharedFolder() + "/Web");
     std::ofstream(SharedFolder() + "/Web/" + check, std::ios::binary) << Home().Root();
     for (int attempt = 0; attempt < 3; ++attempt) {
-        m_port = net_test::FreePort();
-        LUserSettingSetString("WebServer", "Port", std::to_string(m_port).c_str());
-        m_pService = std::make_unique<tallion_test::ServiceProcess>();
-        m_pService->SetProgram(kWebTestService);
-        if (m_pService->Spawn(Home().Root()) && m_pService->WaitReady() &&
+        if (SpawnService() && m_pService->WaitReady() &&
             tallion_test::WaitUntil(
                 [&] {
                     web_test::RawClient client;
@@ -291,6 +296,20 @@ bool WebKitTest::StartService() {
             WebClient(m_port).Get(check).body == Home().Root())
             return true;
         StopService();
+    }
+    return false;
+}
+
+bool WebKitTest::StartServiceUntilPortAnswers() {
+    if (!SpawnService())
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        web_test::RawClient client;
+        if (client.Connect(m_port))
+            return true;
+        // A millisecond between tries: the first answer is met within one.
+        usleep(1000);
     }
     return false;
 }

@@ -107,6 +107,10 @@ protected:
     // Writes the web server's settings (enabled, a free port, the rate-limit exemption
     // for loopback, no start delay) and starts the service; true once it answers.
     bool StartService();
+    // Starts the service with the same settings but answers as soon as a connection to its
+    // port succeeds, its work at start perhaps still under way (for what a client meets
+    // then); false when none did within a minute.
+    bool StartServiceUntilPortAnswers();
     // Stops it by SIGTERM; its exit status.
     int StopService();
     int Port() const { return m_port; }
@@ -130,6 +134,9 @@ protected:
     void KeepShot(const std::string& name) const;
 
 private:
+    // The service's settings with a free port, and the service spawned on them.
+    bool SpawnService();
+
     std::unique_ptr<tallion_test::ServiceProcess> m_pService;
     int m_port = 0;
 };
