@@ -187,10 +187,6 @@ bool IsUniformScale(const cairo_matrix_t& m) {
            std::fabs(m.xx - m.yy) < kEpsilon && m.xx > 0;
 }
 
-} // namespace
-
-namespace {
-
 // The number as LPDFAppendNumber writes it, at out (room for kNumberLength); the end.
 constexpr size_t kNumberLength = 24;
 char* FormatNumber(char* out, double value, int decimals) {
@@ -327,16 +323,15 @@ void LPDFDocument::WriteObject(int number, const std::string& body) {
 
 void LPDFDocument::WriteStream(int number, const std::string& dictionary, const std::string& data,
                                LPDFStreamPacking packing) {
-    bool deflate = packing != kLPDFStreamStored;
-    std::string packed;
-    if (deflate && packing != kLPDFStreamPacked) {
-        packed = LPDFPack(data, packing);
-        if (packed.empty() && !data.empty()) {
-            Fail("a stream could not be compressed");
-            deflate = false;
-        }
+    // Packed here, or written as it came: stored, packed already, or not compressible.
+    bool packHere = packing != kLPDFStreamStored && packing != kLPDFStreamPacked;
+    std::string packed = packHere ? LPDFPack(data, packing) : std::string();
+    if (packHere && packed.empty() && !data.empty()) {
+        Fail("a stream could not be compressed");
+        packHere = false;
     }
-    const std::string& body = deflate && packing != kLPDFStreamPacked ? packed : data;
+    bool deflate = packHere || packing == kLPDFStreamPacked;
+    const std::string& body = packHere ? packed : data;
     BeginObject(number);
     m_out += "<<";
     if (!dictionary.empty())
