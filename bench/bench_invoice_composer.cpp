@@ -158,13 +158,18 @@ void InvoiceToPdf(benchmark::State& state, const char* key) {
     CountBytes(state, path);
 }
 
-// Each round writes the next of the writer's distinct invoices, after one written first
-// (the faces prepared, the page furniture laid out): as many rounds as there are of them.
+// Before the rounds, outside them: one invoice written (the faces prepared, the page
+// furniture laid out).
+template <class Writer>
+void WriteFirstInvoice(const benchmark::State&) {
+    WriteOne<Writer>(TheBusiness().home.path + "/invoice.pdf", "INV10001");
+}
+
+// Each round writes the next of the writer's distinct invoices: as many rounds as there
+// are of them.
 template <class Writer>
 void DistinctInvoicesToPdf(benchmark::State& state, int firstKey) {
     std::string path = TheBusiness().home.path + "/invoice.pdf";
-    if (!WriteOne<Writer>(path, "INV10001"))
-        state.SkipWithError("the PDF was not written");
     int next = 0;
     for (auto _ : state)
         if (!WriteOne<Writer>(path, DistinctKey(firstKey, next++ % kDistinctInvoices).c_str()))
@@ -178,6 +183,7 @@ void BM_OnePageInvoiceToPdfDistinct(benchmark::State& state) {
     DistinctInvoicesToPdf<LPDFWriter>(state, kDistinctFirstKey);
 }
 BENCHMARK(BM_OnePageInvoiceToPdfDistinct)
+    ->Setup(WriteFirstInvoice<LPDFWriter>)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kDistinctInvoices);
 
@@ -185,6 +191,7 @@ void BM_OnePageInvoiceToPdfDistinctCairo(benchmark::State& state) {
     DistinctInvoicesToPdf<Cairo>(state, kDistinctFirstKeyCairo);
 }
 BENCHMARK(BM_OnePageInvoiceToPdfDistinctCairo)
+    ->Setup(WriteFirstInvoice<Cairo>)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kDistinctInvoices);
 
