@@ -1,11 +1,14 @@
 // The invoice composer end to end: a stored business and an invoice key in, a finished
 // PDF file out (records read, style, header, tables, notes, page furniture, the file
-// written). A one-page invoice of 3 lines, one of 300 lines, and one whose only line has a
-// description of 1 MB without a break point (wrapped in its cell over many pages; its
-// letters repeating, and not). The program's PDF writer side by side with cairo's PDF
-// output (the "Cairo" figures) on a one-page invoice, on 200 one-page invoices of different texts
-// (so that text is shaped, not found in the layout cache) and on a 300-line invoice whose lines all
-// differ.
+// written). The one-page invoice (3 lines) is measured as a business prints them: each
+// round a different invoice, none written before in the process, so its texts are shaped
+// and its font subsets made anew ("Distinct"); beside it the same invoice written again
+// and again ("SameAgain", which finds its layouts and font streams kept from the round
+// before: a floor, not what printing costs). Then one invoice of 300 lines, one of 300
+// lines that all differ, and one whose only line has a description of 1 MB without a break
+// point (wrapped in its cell over many pages; its letters repeating, and not). The
+// program's PDF writer side by side with cairo's PDF output (the "Cairo" figures), each
+// writer with invoices of its own.
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/print/LInvoiceComposer.h"
@@ -26,8 +29,10 @@ void SetOption(LProfile& profile, const char* record, const char* field, const c
     options.SetString(field, value);
 }
 
-constexpr int kDistinctInvoices = 200;
+// One-page invoices of texts of their own, for each writer: a round writes the next one.
+constexpr int kDistinctInvoices = 500;
 constexpr int kDistinctFirstKey = 20000;
+constexpr int kDistinctFirstKeyCairo = 30000;
 
 // A text that differs with n: words of a small Japanese and Latin vocabulary.
 std::string VariedText(int n, int words) {
@@ -72,6 +77,10 @@ void WriteInvoice(LProfile& profile, const char* key, int lines, int varied = -1
     invoice.Flush();
 }
 
+std::string DistinctKey(int first, int i) {
+    return "INV" + std::to_string(first + i);
+}
+
 struct Business {
     BenchHome home;
     LProfile profile;
@@ -89,13 +98,16 @@ struct Business {
         LFileStoreListBase(profile.GetDataStore(), kLListInvoices).Open(invoice, "INV10003");
         invoice.SetString(LQVItemField(0, "Description"), MegabyteWord().c_str());
         invoice.Flush();
-        WriteInvoice(profile, "INV10004", 300, kDistinctInvoices);
+        WriteInvoice(profile, "INV10004", 300, 2 * kDistinctInvoices);
         WriteInvoice(profile, "INV10005", 1);
         LFileStoreListBase(profile.GetDataStore(), kLListInvoices).Open(invoice, "INV10005");
         invoice.SetString(LQVItemField(0, "Description"), MegabyteRandomWord().c_str());
         invoice.Flush();
-        for (int i = 0; i < kDistinctInvoices; ++i)
-            WriteInvoice(profile, ("INV" + std::to_string(kDistinctFirstKey + i)).c_str(), 3, i);
+        for (int i = 0; i < kDistinctInvoices; ++i) {
+            WriteInvoice(profile, DistinctKey(kDistinctFirstKey, i).c_str(), 3, i);
+            WriteInvoice(profile, DistinctKey(kDistinctFirstKeyCairo, i).c_str(), 3,
+                         kDistinctInvoices + i);
+        }
     }
     // 1 MB of letters without a space that do not repeat, from a fixed seed: no two
     // leading parts of a page share a layout.
@@ -146,39 +158,52 @@ void InvoiceToPdf(benchmark::State& state, const char* key) {
     CountBytes(state, path);
 }
 
-// Each round writes all of the distinct invoices; the time is per invoice.
+// Before the rounds, outside them: one invoice written (the faces prepared, the page
+// furniture laid out).
 template <class Writer>
-void DistinctInvoicesToPdf(benchmark::State& state) {
+void WriteFirstInvoice(const benchmark::State&) {
+    WriteOne<Writer>(TheBusiness().home.path + "/invoice.pdf", "INV10001");
+}
+
+// Each round writes the next of the writer's distinct invoices: as many rounds as there
+// are of them.
+template <class Writer>
+void DistinctInvoicesToPdf(benchmark::State& state, int firstKey) {
     std::string path = TheBusiness().home.path + "/invoice.pdf";
+    int next = 0;
     for (auto _ : state)
-        for (int i = 0; i < kDistinctInvoices; ++i)
-            if (!WriteOne<Writer>(path, ("INV" + std::to_string(kDistinctFirstKey + i)).c_str()))
-                state.SkipWithError("the PDF was not written");
-    state.SetItemsProcessed(state.iterations() * kDistinctInvoices);
+        if (!WriteOne<Writer>(path, DistinctKey(firstKey, next++ % kDistinctInvoices).c_str()))
+            state.SkipWithError("the PDF was not written");
     CountBytes(state, path);
 }
 
 using Cairo = print_test::CairoReferencePDF;
 
-void BM_OnePageInvoiceToPdf(benchmark::State& state) {
+void BM_OnePageInvoiceToPdfDistinct(benchmark::State& state) {
+    DistinctInvoicesToPdf<LPDFWriter>(state, kDistinctFirstKey);
+}
+BENCHMARK(BM_OnePageInvoiceToPdfDistinct)
+    ->Setup(WriteFirstInvoice<LPDFWriter>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kDistinctInvoices);
+
+void BM_OnePageInvoiceToPdfDistinctCairo(benchmark::State& state) {
+    DistinctInvoicesToPdf<Cairo>(state, kDistinctFirstKeyCairo);
+}
+BENCHMARK(BM_OnePageInvoiceToPdfDistinctCairo)
+    ->Setup(WriteFirstInvoice<Cairo>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kDistinctInvoices);
+
+void BM_OnePageInvoiceToPdfSameAgain(benchmark::State& state) {
     InvoiceToPdf<LPDFWriter>(state, "INV10001");
 }
-BENCHMARK(BM_OnePageInvoiceToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OnePageInvoiceToPdfSameAgain)->Unit(benchmark::kMillisecond);
 
-void BM_OnePageInvoiceToPdfCairo(benchmark::State& state) {
+void BM_OnePageInvoiceToPdfSameAgainCairo(benchmark::State& state) {
     InvoiceToPdf<Cairo>(state, "INV10001");
 }
-BENCHMARK(BM_OnePageInvoiceToPdfCairo)->Unit(benchmark::kMillisecond);
-
-void BM_200DistinctInvoicesToPdf(benchmark::State& state) {
-    DistinctInvoicesToPdf<LPDFWriter>(state);
-}
-BENCHMARK(BM_200DistinctInvoicesToPdf)->Unit(benchmark::kMillisecond);
-
-void BM_200DistinctInvoicesToPdfCairo(benchmark::State& state) {
-    DistinctInvoicesToPdf<Cairo>(state);
-}
-BENCHMARK(BM_200DistinctInvoicesToPdfCairo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OnePageInvoiceToPdfSameAgainCairo)->Unit(benchmark::kMillisecond);
 
 void BM_300LineInvoiceToPdf(benchmark::State& state) {
     InvoiceToPdf<LPDFWriter>(state, "INV10002");

@@ -133,6 +133,19 @@ void RepeatLast(BitWriter& bits, int length) {
     bits.Code(0, 5); // distance 1
 }
 
+// The first byte from `from` on that is not zero, or end; a word at a time, as a glyph map
+// is mostly zeros.
+size_t NextNonZero(const unsigned char* bytes, size_t from, size_t end) {
+    for (uint64_t word = 0; from + sizeof word <= end; from += sizeof word) {
+        std::memcpy(&word, bytes + from, sizeof word);
+        if (word)
+            break;
+    }
+    while (from < end && bytes[from] == 0)
+        ++from;
+    return from;
+}
+
 uint64_t HashBytes(uint64_t hash, const void* data, size_t length) {
     const unsigned char* p = static_cast<const unsigned char*>(data);
     for (size_t i = 0; i < length; ++i)
@@ -174,9 +187,9 @@ bool IsUniformScale(const cairo_matrix_t& m) {
            std::fabs(m.xx - m.yy) < kEpsilon && m.xx > 0;
 }
 
-} // namespace
-
-void LPDFAppendNumber(std::string& out, double value, int decimals) {
+// The number as LPDFAppendNumber writes it, at out (room for kNumberLength); the end.
+constexpr size_t kNumberLength = 24;
+char* FormatNumber(char* out, double value, int decimals) {
     static const long long kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     decimals = std::clamp(decimals, 0, 6);
     if (!std::isfinite(value))
@@ -185,23 +198,28 @@ void LPDFAppendNumber(std::string& out, double value, int decimals) {
     long long scale = kScales[decimals];
     long long scaled = std::llround(value * double(scale));
     if (scaled < 0) {
-        out += '-';
+        *out++ = '-';
         scaled = -scaled;
     }
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, scaled / scale).ptr;
-    out.append(digits, end);
+    out = std::to_chars(out, out + kNumberLength - 1, scaled / scale).ptr;
     long long fraction = scaled % scale;
     if (fraction == 0)
-        return;
-    char frac[8];
+        return out;
+    // The decimals without their trailing zeros.
     int length = decimals;
-    for (int i = decimals - 1; i >= 0; --i, fraction /= 10)
-        frac[i] = char('0' + fraction % 10);
-    while (length > 0 && frac[length - 1] == '0')
+    for (; fraction % 10 == 0; fraction /= 10)
         --length;
-    out += '.';
-    out.append(frac, size_t(length));
+    *out++ = '.';
+    for (int i = length - 1; i >= 0; --i, fraction /= 10)
+        out[i] = char('0' + fraction % 10);
+    return out + length;
+}
+
+} // namespace
+
+void LPDFAppendNumber(std::string& out, double value, int decimals) {
+    char number[kNumberLength];
+    out.append(number, FormatNumber(number, value, decimals));
 }
 
 std::string LPDFDeflateZeroRuns(const std::string& data) {
@@ -213,10 +231,7 @@ std::string LPDFDeflateZeroRuns(const std::string& data) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
     for (size_t i = 0; i < data.size();) {
         FixedSymbol(bits, bytes[i]);
-        size_t run = 0;
-        if (bytes[i] == 0)
-            while (i + 1 + run < data.size() && bytes[i + 1 + run] == 0)
-                ++run;
+        size_t run = bytes[i] == 0 ? NextNonZero(bytes, i + 1, data.size()) - (i + 1) : 0;
         i += 1 + run;
         // The zeros after the first as repeats of it; a rest too short to repeat, as bytes.
         while (run >= size_t(kShortestRepeat)) {
@@ -235,6 +250,20 @@ std::string LPDFDeflateZeroRuns(const std::string& data) {
     for (int shift = 24; shift >= 0; shift -= 8)
         out += char((adler >> shift) & 0xFF);
     return out;
+}
+
+std::string LPDFPack(const std::string& data, LPDFStreamPacking packing) {
+    switch (packing) {
+    case kLPDFStreamDeflated:
+    case kLPDFStreamDeflatedFast:
+        return Deflate(data, packing == kLPDFStreamDeflatedFast);
+    case kLPDFStreamZeroRuns:
+        return LPDFDeflateZeroRuns(data);
+    case kLPDFStreamStored:
+    case kLPDFStreamPacked:
+        break;
+    }
+    return data;
 }
 
 LPDFDocument::LPDFDocument(double widthPt, double heightPt, const char* title, const char* creator)
@@ -294,18 +323,15 @@ void LPDFDocument::WriteObject(int number, const std::string& body) {
 
 void LPDFDocument::WriteStream(int number, const std::string& dictionary, const std::string& data,
                                LPDFStreamPacking packing) {
-    std::string packed;
-    bool deflate = packing != kLPDFStreamStored;
-    if (packing == kLPDFStreamZeroRuns) {
-        packed = LPDFDeflateZeroRuns(data);
-    } else if (deflate) {
-        packed = Deflate(data, packing == kLPDFStreamDeflatedFast);
-        if (packed.empty() && !data.empty()) {
-            Fail("a stream could not be compressed");
-            deflate = false;
-        }
+    // Packed here, or written as it came: stored, packed already, or not compressible.
+    bool packHere = packing != kLPDFStreamStored && packing != kLPDFStreamPacked;
+    std::string packed = packHere ? LPDFPack(data, packing) : std::string();
+    if (packHere && packed.empty() && !data.empty()) {
+        Fail("a stream could not be compressed");
+        packHere = false;
     }
-    const std::string& body = deflate ? packed : data;
+    bool deflate = packHere || packing == kLPDFStreamPacked;
+    const std::string& body = packHere ? packed : data;
     BeginObject(number);
     m_out += "<<";
     if (!dictionary.empty())
@@ -438,13 +464,14 @@ bool LPDFDocument::Finish(std::string& file) {
 // Drawing.
 
 void LPDFDocument::AppendMatrix(const cairo_matrix_t& m, const char* op) {
-    constexpr int kMatrixDecimals = 6;
-    LPDFAppendNumber(m_content, m.xx, kMatrixDecimals), m_content += ' ';
-    LPDFAppendNumber(m_content, m.yx, kMatrixDecimals), m_content += ' ';
-    LPDFAppendNumber(m_content, m.xy, kMatrixDecimals), m_content += ' ';
-    LPDFAppendNumber(m_content, m.yy, kMatrixDecimals), m_content += ' ';
-    LPDFAppendNumber(m_content, m.x0), m_content += ' ';
-    LPDFAppendNumber(m_content, m.y0), m_content += ' ';
+    constexpr int kMatrixDecimals = 6, kOffsetDecimals = 3;
+    char line[6 * kNumberLength + 8];
+    char* end = line;
+    for (double factor : {m.xx, m.yx, m.xy, m.yy})
+        end = FormatNumber(end, factor, kMatrixDecimals), *end++ = ' ';
+    for (double offset : {m.x0, m.y0})
+        end = FormatNumber(end, offset, kOffsetDecimals), *end++ = ' ';
+    m_content.append(line, end);
     m_content += op;
     m_content += '\n';
 }

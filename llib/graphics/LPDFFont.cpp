@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -214,8 +215,11 @@ uint16_t LPDFFont::GetWidth(uint32_t glyph) const {
 }
 
 bool LPDFFont::Use(uint32_t glyph, const std::u16string& text) {
+    // Grown as far as the highest glyph shown, not to the face's every glyph: a CJK face
+    // has tens of thousands.
     if (glyph >= m_slots.size())
-        m_slots.resize(std::max<size_t>(size_t(glyph) + 1, m_face.glyphCount), 0);
+        m_slots.resize(std::max<size_t>(size_t(glyph) + 1,
+                                        std::min<size_t>(m_slots.size() * 2, m_face.glyphCount)));
     uint32_t& slot = m_slots[glyph];
     if (!slot) {
         m_shown.emplace_back(glyph, text);
@@ -305,16 +309,86 @@ std::string LPDFFont::ToUnicodeCMap(const std::vector<const Shown*>& shown) cons
     return out;
 }
 
-bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const {
-    // The subset: the glyphs shown and .notdef. TrueType glyphs are renumbered (the
-    //    CIDs stay the face's glyph ids, a map leads to the new ones); CFF glyphs keep
-    //    their ids, as a CID-keyed CFF has no such map.
+// The streams of a font's objects for one set of glyphs and texts.
+struct LPDFFontStreams {
+    std::string program;
+    std::string widths;
+    // Packed: deflated.
+    std::string toUnicode;
+    std::string glyphMap;
+};
+
+namespace {
+
+// The streams made last, by face and the glyphs shown with their texts; the oldest go
+// first, beyond a handful or a few megabytes.
+class KeptStreams {
+public:
+    static KeptStreams& Get() {
+        static KeptStreams kept;
+        return kept;
+    }
+    std::shared_ptr<const LPDFFontStreams> Find(const LPDFFontFace* face, const std::string& key) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+            if (it->face == face && it->key == key) {
+                m_entries.splice(m_entries.begin(), m_entries, it);
+                return it->streams;
+            }
+        return nullptr;
+    }
+    void Keep(const LPDFFontFace* face, std::string key,
+              std::shared_ptr<const LPDFFontStreams> streams) {
+        size_t bytes = key.size() + streams->program.size() + streams->widths.size() +
+                       streams->toUnicode.size() + streams->glyphMap.size();
+        if (bytes > kMaxBytes)
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_entries.push_front({face, std::move(key), std::move(streams), bytes});
+        m_bytes += bytes;
+        while (m_entries.size() > kMaxEntries || m_bytes > kMaxBytes) {
+            m_bytes -= m_entries.back().bytes;
+            m_entries.pop_back();
+        }
+    }
+
+private:
+    static constexpr size_t kMaxEntries = 8;
+    static constexpr size_t kMaxBytes = size_t(4) << 20;
+    struct Entry {
+        const LPDFFontFace* face;
+        std::string key;
+        std::shared_ptr<const LPDFFontStreams> streams;
+        size_t bytes;
+    };
+    std::mutex m_mutex;
+    std::list<Entry> m_entries;
+    size_t m_bytes = 0;
+};
+
+// Each glyph id and its text, in glyph order.
+std::string StreamsKey(const std::vector<const std::pair<uint32_t, std::u16string>*>& shown) {
+    std::string key;
+    for (const auto* entry : shown) {
+        uint32_t head[2] = {entry->first, uint32_t(entry->second.size())};
+        key.append(reinterpret_cast<const char*>(head), sizeof head);
+        key.append(reinterpret_cast<const char*>(entry->second.data()),
+                   entry->second.size() * sizeof(char16_t));
+    }
+    return key;
+}
+
+} // namespace
+
+bool LPDFFont::MakeSubset(const std::vector<const Shown*>& shown, std::string& program,
+                          std::string& glyphMap, std::string& error) const {
+    // TrueType glyphs are renumbered (the CIDs stay the face's glyph ids, a map leads to
+    // the new ones); CFF glyphs keep their ids, as a CID-keyed CFF has no such map.
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
     if (!input) {
         error = "out of memory for a font subset";
         return false;
     }
-    const std::vector<const Shown*> shown = InGlyphOrder();
     hb_set_t* glyphs = hb_subset_input_glyph_set(input);
     hb_set_add(glyphs, 0);
     for (const Shown* entry : shown)
@@ -334,7 +408,7 @@ bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const
     hb_subset_plan_t* plan = hb_subset_plan_create_or_fail(m_face.pPrepared, input);
     hb_subset_input_destroy(input);
     hb_face_t* subset = plan ? hb_subset_plan_execute_or_fail(plan) : nullptr;
-    std::string glyphMap;
+    glyphMap.clear();
     if (subset && !m_face.bCFF) {
         // Two bytes per CID, big-endian: the glyph in the subset.
         const hb_map_t* oldToNew = hb_subset_plan_old_to_new_glyph_mapping(plan);
@@ -357,12 +431,43 @@ bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const
     hb_blob_t* blob = hb_face_reference_blob(subset);
     unsigned length = 0;
     const char* data = hb_blob_get_data(blob, &length);
-    std::string program(data ? data : "", data ? length : 0);
+    program.assign(data ? data : "", data ? length : 0);
     hb_blob_destroy(blob);
     hb_face_destroy(subset);
     if (program.empty()) {
         error = "the font subset is empty for " + m_face.postScriptName;
         return false;
+    }
+    return true;
+}
+
+bool LPDFFont::MakeStreams(const std::vector<const Shown*>& shown, LPDFFontStreams& streams,
+                           std::string& error) const {
+    std::string glyphMap;
+    if (!MakeSubset(shown, streams.program, glyphMap, error))
+        return false;
+    streams.widths = WidthsArray(shown);
+    streams.toUnicode = LPDFPack(ToUnicodeCMap(shown), kLPDFStreamDeflatedFast);
+    if (!m_face.bCFF)
+        streams.glyphMap = LPDFPack(glyphMap, kLPDFStreamZeroRuns);
+    if (streams.toUnicode.empty()) {
+        error = "a stream could not be compressed";
+        return false;
+    }
+    return true;
+}
+
+bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const {
+    // The subset: the glyphs shown and .notdef, with their widths and texts.
+    const std::vector<const Shown*> shown = InGlyphOrder();
+    std::string key = StreamsKey(shown);
+    std::shared_ptr<const LPDFFontStreams> streams = KeptStreams::Get().Find(&m_face, key);
+    if (!streams) {
+        auto made = std::make_shared<LPDFFontStreams>();
+        if (!MakeStreams(shown, *made, error))
+            return false;
+        KeptStreams::Get().Keep(&m_face, std::move(key), made);
+        streams = std::move(made);
     }
 
     // The objects: Type0 font, CID font, descriptor, program, ToUnicode.
@@ -378,7 +483,7 @@ bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const
                      (m_face.bCFF ? "/CIDFontType0" : "/CIDFontType2") + " /BaseFont /" + name +
                      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
                      ">> /FontDescriptor " +
-                     std::to_string(descriptor) + " 0 R /DW 1000 /W " + WidthsArray(shown) +
+                     std::to_string(descriptor) + " 0 R /DW 1000 /W " + streams->widths +
                      (m_face.bCFF ? "" : " /CIDToGIDMap " + std::to_string(map) + " 0 R") + " >>");
     const int* b = m_face.bbox;
     sink.WriteObject(
@@ -391,11 +496,11 @@ bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const
             (m_face.bCFF ? "/FontFile3 " : "/FontFile2 ") + std::to_string(file) + " 0 R >>");
     sink.WriteStream(file,
                      m_face.bCFF ? std::string("/Subtype /OpenType")
-                                 : "/Length1 " + std::to_string(program.size()),
-                     program, kLPDFStreamStored);
-    sink.WriteStream(toUnicode, "", ToUnicodeCMap(shown), kLPDFStreamDeflatedFast);
+                                 : "/Length1 " + std::to_string(streams->program.size()),
+                     streams->program, kLPDFStreamStored);
+    sink.WriteStream(toUnicode, "", streams->toUnicode, kLPDFStreamPacked);
     if (map)
-        sink.WriteStream(map, "", glyphMap, kLPDFStreamZeroRuns);
+        sink.WriteStream(map, "", streams->glyphMap, kLPDFStreamPacked);
     return true;
 }
 

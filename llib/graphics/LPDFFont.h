@@ -3,7 +3,8 @@
 // process (LPDFFontFace); each file then keeps which glyphs it showed and what text each
 // stands for (LPDFFont), and embeds a subset of just those glyphs when it is finished:
 // a CID font keyed by glyph id, its widths, and a ToUnicode map so that the text can be
-// extracted and copied.
+// extracted and copied. The streams made for a face and a set of glyphs with their texts
+// are kept for a while: a document written again shows the same ones.
 
 #include <cstdint>
 #include <string>
@@ -11,17 +12,23 @@
 #include <vector>
 
 typedef struct hb_face_t hb_face_t;
+struct LPDFFontStreams;
 
 // How a stream's data is stored: as it is (data already compressed), deflated, deflated
 // quickly (page contents and text maps: level 1 takes half the default level's time, the
-// file grows by about one per cent), or deflated as runs of zero bytes (a glyph map, mostly
-// zeros: LPDFDeflateZeroRuns).
+// file grows by about one per cent), deflated as runs of zero bytes (a glyph map, mostly
+// zeros: LPDFDeflateZeroRuns), or already deflated by LPDFPack.
 enum LPDFStreamPacking : int {
     kLPDFStreamStored,
     kLPDFStreamDeflated,
     kLPDFStreamDeflatedFast,
-    kLPDFStreamZeroRuns
+    kLPDFStreamZeroRuns,
+    kLPDFStreamPacked
 };
+
+// The data as the packing stores it (as it is for kLPDFStreamStored and kLPDFStreamPacked);
+// empty when data that is not could not be compressed.
+std::string LPDFPack(const std::string& data, LPDFStreamPacking packing);
 
 // A font file as it is embedded. Read-only once made, shared by every thread.
 struct LPDFFontFace {
@@ -84,6 +91,12 @@ private:
     using Shown = std::pair<uint32_t, std::u16string>;
     // The glyphs shown, by glyph id.
     std::vector<const Shown*> InGlyphOrder() const;
+    // The font file of the glyphs shown and .notdef, and for TrueType glyphs (renumbered)
+    // the map from the face's glyph ids to the subset's.
+    bool MakeSubset(const std::vector<const Shown*>& shown, std::string& program,
+                    std::string& glyphMap, std::string& error) const;
+    bool MakeStreams(const std::vector<const Shown*>& shown, LPDFFontStreams& streams,
+                     std::string& error) const;
     std::string SubsetTag(const std::vector<const Shown*>& shown) const;
     std::string WidthsArray(const std::vector<const Shown*>& shown) const;
     std::string ToUnicodeCMap(const std::vector<const Shown*>& shown) const;

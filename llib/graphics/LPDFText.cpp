@@ -8,6 +8,7 @@
 #include <pango/pangofc-font.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -33,6 +34,42 @@ void AppendGlyph(std::string& tj, uint32_t glyph) {
     for (int shift = 12; shift >= 0; shift -= 4)
         tj += kDigits[(glyph >> shift) & 0xF];
     tj += '>';
+}
+
+// A run of a layout where the layout puts it.
+struct PlacedRun {
+    PangoLayoutRun* run;
+    double x, baseline, width;
+};
+
+// The runs of the layout, worked out once per layout as it is (a layout is drawn on many
+// documents, and walking it costs more than writing its text).
+const std::vector<PlacedRun>& PlacedRuns(PangoLayout* layout) {
+    struct Runs {
+        guint serial;
+        std::vector<PlacedRun> placed;
+    };
+    static const GQuark key = g_quark_from_static_string("tallion-pdf-placed-runs");
+    guint serial = pango_layout_get_serial(layout);
+    auto* runs = static_cast<Runs*>(g_object_get_qdata(G_OBJECT(layout), key));
+    if (runs && runs->serial == serial)
+        return runs->placed;
+    runs = new Runs{serial, {}};
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (!run)
+            continue;
+        PangoRectangle logical;
+        pango_layout_iter_get_run_extents(iter, nullptr, &logical);
+        runs->placed.push_back({run, FromPango(logical.x),
+                                FromPango(pango_layout_iter_get_baseline(iter)),
+                                FromPango(logical.width)});
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    g_object_set_qdata_full(G_OBJECT(layout), key, runs,
+                            [](gpointer p) { delete static_cast<Runs*>(p); });
+    return runs->placed;
 }
 
 } // namespace
@@ -91,21 +128,17 @@ void LPDFDocument::ShowLayout(cairo_t* cr, PangoLayout* layout, size_t shownByte
     LPDFAppendNumber(m_content, colour[2]), m_content += " rg\n";
     TextState state;
     std::vector<Band> lines;
-    PangoLayoutIter* iter = pango_layout_get_iter(layout);
-    do {
+    for (const PlacedRun& placed : PlacedRuns(layout)) {
         // Runs past the part shown (a line separator ends the last line shown, in a run of
         // its own) are left out.
-        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
-        if (!run || size_t(run->item->offset) >= shownBytes)
+        PangoLayoutRun* run = placed.run;
+        if (size_t(run->item->offset) >= shownBytes)
             continue;
-        PangoRectangle logical;
-        pango_layout_iter_get_run_extents(iter, nullptr, &logical);
-        double x = originX + FromPango(logical.x);
-        double y = originY + FromPango(pango_layout_iter_get_baseline(iter));
+        double x = originX + placed.x;
+        double y = originY + placed.baseline;
         ShowRun(run, text, ctm, x, y, colour, state);
-        AddRunLines(run, x, y, FromPango(logical.width), lines);
-    } while (pango_layout_iter_next_run(iter));
-    pango_layout_iter_free(iter);
+        AddRunLines(run, x, y, placed.width, lines);
+    }
     m_content += "ET\n";
     // Underlines and strike-throughs, as bands in the text colour.
     if (!lines.empty()) {

@@ -362,6 +362,44 @@ TEST(LPDFWriter, TheSameDrawingAtTheSameTimeGivesTheSameBytes) {
         << PdfInfo(paths[0], "CreationDate");
 }
 
+// The embedded program of a file's one TrueType font.
+std::string FontProgram(const std::string& path) {
+    image_test::Bytes bytes = image_test::ReadFileBytes(path);
+    std::string file(bytes.begin(), bytes.end());
+    size_t length = file.find("/Length1 ");
+    size_t stream = file.find("stream\n", length);
+    if (length == std::string::npos || stream == std::string::npos)
+        return {};
+    return file.substr(stream + 7, std::stoul(file.substr(length + 9)));
+}
+
+TEST(LPDFWriter, DocumentsOneAfterAnotherEachEmbedTheirOwnFaceAndText) {
+    // The same characters in two faces whose glyph ids are the same; one glyph standing
+    // for a letter and for the letter spelt with a combining accent.
+    struct Case {
+        const char* face;
+        const char* text;
+    };
+    const Case cases[] = {{"MS Gothic", kJapanese},
+                          {"MS Mincho", kJapanese},
+                          {"MS Gothic", kJapanese},
+                          {"Helvetica", "caf\u00E9 cr\u00E8me"},
+                          {"Helvetica", "cafe\u0301 cre\u0300me"}};
+    std::vector<std::string> programs;
+    for (const Case& c : cases) {
+        std::string path = image_test::TempPath("kept" + std::to_string(programs.size()) + ".pdf");
+        LPDFWriter writer(path.c_str(), LPrint::kPaperA4At96);
+        DrawTextPage(writer, c.face, c.text, 40, 40);
+        ASSERT_TRUE(writer.Finish()) << writer.GetError();
+        programs.push_back(FontProgram(path));
+        EXPECT_FALSE(programs.back().empty()) << c.face;
+        std::string text = ToolOutput({"pdftotext", "-enc", "UTF-8", path, "-"});
+        EXPECT_NE(text.find(c.text), std::string::npos) << c.face << ": " << text;
+    }
+    EXPECT_FALSE(programs[0] == programs[1]) << "the second face embeds the first's outlines";
+    EXPECT_TRUE(programs[0] == programs[2]) << "the same face and text embed another program";
+}
+
 // A page's part of a long word is drawn from the layout the fit made of a longer part;
 // the file is the one a thread that laid out nothing before writes.
 TEST(LPDFWriter, APartCutFromALongWordIsDrawnAsOnItsOwn) {
