@@ -12,6 +12,25 @@
 #include <algorithm>
 #include <chrono>
 
+namespace {
+
+// Stops a thread the engine owns within the bound; one still running is let go, since its
+// object must outlive it.
+template <class Thread>
+bool StopOwnedThread(std::unique_ptr<Thread>& thread, unsigned timeoutMs, const char* lateText) {
+    if (!thread)
+        return true;
+    if (!thread->StopWithin(timeoutMs)) {
+        LOGWARNF("%s", lateText);
+        thread.release();
+        return false;
+    }
+    thread.reset();
+    return true;
+}
+
+} // namespace
+
 MainEngine::MainEngine() : m_pNotifyHandler(&m_stub) {}
 
 void MainEngine::SetNotifyHandler(LEngineNotifyHandler* handler) {
@@ -61,16 +80,7 @@ void MainEngine::StartListWarm() {
 }
 
 bool MainEngine::StopListWarm(unsigned timeoutMs) {
-    if (!m_pListWarm)
-        return true;
-    if (!m_pListWarm->StopWithin(timeoutMs)) {
-        LOGWARNF("一覧の事前準備が時間内に終了しませんでした。");
-        // Still running: its object must outlive it.
-        m_pListWarm.release();
-        return false;
-    }
-    m_pListWarm.reset();
-    return true;
+    return StopOwnedThread(m_pListWarm, timeoutMs, "一覧の事前準備が時間内に終了しませんでした。");
 }
 
 void MainEngine::StartSessionSweep() {
@@ -81,16 +91,8 @@ void MainEngine::StartSessionSweep() {
 }
 
 bool MainEngine::StopSessionSweep(unsigned timeoutMs) {
-    if (!m_pSessionSweep)
-        return true;
-    if (!m_pSessionSweep->StopWithin(timeoutMs)) {
-        LOGWARNF("セッションの後片付けが時間内に終了しませんでした。");
-        // Still running: its object must outlive it.
-        m_pSessionSweep.release();
-        return false;
-    }
-    m_pSessionSweep.reset();
-    return true;
+    return StopOwnedThread(m_pSessionSweep, timeoutMs,
+                           "セッションの後片付けが時間内に終了しませんでした。");
 }
 
 bool MainEngine::CtlRestart() {
