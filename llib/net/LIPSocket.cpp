@@ -44,22 +44,19 @@ int LIPSocketCreateStream(int receiveBufferBytes) {
 
 LProcessResult LIPSocketPollSliced(LProcessInterface& process, int descriptor, short events,
                                    unsigned timeoutMs, short* revents) {
-    unsigned remaining = timeoutMs;
+    const LNetWaitSlices wait(timeoutMs);
     for (;;) {
         if (process.IsToStop())
             return kLProcessStopped;
         short got = 0;
-        int slice = static_cast<int>(std::min(remaining, kLNetWaitSliceMs));
-        int ready = PollOne(descriptor, events, slice, got);
+        int ready = PollOne(descriptor, events, wait.NextMs(), got);
         if (ready != 0) {
             if (revents)
                 *revents = got;
             return ready > 0 ? kLProcessDone : kLProcessFailed;
         }
-        if (remaining <= kLNetWaitSliceMs)
+        if (wait.IsOver())
             return kLProcessFailed;
-        if (remaining != kLWaitForever)
-            remaining -= kLNetWaitSliceMs;
     }
 }
 
@@ -145,7 +142,7 @@ LProcessResult ProcessSend(LProcessInterface& process, LIPSocketTCPRef socket, c
     if (process.IsToStop())
         return kLProcessStopped;
     const char* next = static_cast<const char*>(bytes);
-    unsigned remaining = timeoutMs;
+    const LNetWaitSlices wait(timeoutMs);
     for (;;) {
         ssize_t sent = send(socket.GetDescriptor(), next, length, MSG_NOSIGNAL);
         if (sent >= 0) {
@@ -157,16 +154,11 @@ LProcessResult ProcessSend(LProcessInterface& process, LIPSocketTCPRef socket, c
             return kLProcessFailed;
         }
         short revents = 0;
-        int ready = PollOne(socket.GetDescriptor(), POLLOUT,
-                            static_cast<int>(std::min(remaining, kLNetWaitSliceMs)), revents);
+        int ready = PollOne(socket.GetDescriptor(), POLLOUT, wait.NextMs(), revents);
         if (ready < 0)
             return kLProcessFailed;
-        if (ready == 0) {
-            if (remaining <= kLNetWaitSliceMs)
-                return kLProcessFailed;
-            if (remaining != kLWaitForever)
-                remaining -= kLNetWaitSliceMs;
-        }
+        if (ready == 0 && wait.IsOver())
+            return kLProcessFailed;
         if (process.IsToStop())
             return kLProcessStopped;
     }
@@ -232,19 +224,18 @@ LProcessResult ProcessWaitForPacket(LProcessInterface& process, LIPSocketUDPRef 
                                     unsigned timeoutMs) {
     if (process.IsToStop())
         return kLProcessStopped;
-    unsigned remaining = timeoutMs;
+    const LNetWaitSlices wait(timeoutMs);
     for (;;) {
-        unsigned slice = std::min(remaining, kLNetWaitSliceMs);
+        const int slice = wait.NextMs();
         short revents = 0;
-        int ready = PollOne(socket.GetDescriptor(), POLLIN, static_cast<int>(slice), revents);
+        int ready = PollOne(socket.GetDescriptor(), POLLIN, slice, revents);
         if (ready > 0)
             return kLProcessDone;
         if (ready < 0)
-            usleep(slice * 1000);
-        if (remaining <= kLNetWaitSliceMs)
+            usleep(static_cast<useconds_t>(slice) * 1000);
+        if (wait.IsOver())
             return kLProcessFailed;
         if (process.IsToStop())
             return kLProcessStopped;
-        remaining -= slice;
     }
 }

@@ -134,7 +134,8 @@ TEST_F(WebWorkingCopySessionTest, ACopyEndsWithItsSession) {
         {"session file removed while the service runs",
          [&](web_kit::WebClient& client) {
              std::filesystem::remove(SessionFile(client));
-             EXPECT_TRUE(Eventually([&] { return Keys(kLListInvoicesDrafts).empty(); }));
+             EXPECT_TRUE(Eventually(
+                 [&] { return Keys(kLListInvoicesDrafts).empty() && DraftFiles().empty(); }));
          }},
         {"session gone, service start",
          [&](web_kit::WebClient& client) {
