@@ -65,9 +65,10 @@ TEST_F(LFileLockTest, TakesAFreeLockAtOnceAndAReleasedOneWhenItIsLetGo) {
         EXPECT_LT(quickest, 100);
     }
 
-    // Released after 300 ms: the waiter has it then, not at a later try.
-    LockHeldByChild holder(m_path, LOCK_EX, 300);
+    // Released 300 ms after the child took it: the waiter has it then, not at a later try.
+    // The clock starts before the child, which a busy machine may run well ahead of us.
     auto start = Clock::now();
+    LockHeldByChild holder(m_path, LOCK_EX, 300);
     EXPECT_TRUE(flocktimed(file.Get(), LOCK_EX | LOCK_NB, 5000));
     long long elapsed = MillisecondsSince(start);
     EXPECT_GE(elapsed, 300);
