@@ -197,8 +197,7 @@ bool LSSLSocketTCP::InitSSL() {
 LProcessResult LSSLSocketTCP::Handshake(LProcessInterface& process, unsigned timeoutMs) {
     if (!m_pSession)
         return kLProcessFailed;
-    unsigned limit = std::min(timeoutMs, kHandshakeLimitMs);
-    Clock::time_point start = Clock::now();
+    const LNetWaitSlices wait(std::min(timeoutMs, kHandshakeLimitMs));
     for (;;) {
         if (process.IsToStop())
             return kLProcessStopped;
@@ -208,12 +207,10 @@ LProcessResult LSSLSocketTCP::Handshake(LProcessInterface& process, unsigned tim
             return kLProcessDone;
         if (StatusOf(returned) != kLSSLWouldBlock)
             return kLProcessFailed;
-        unsigned used = ElapsedMs(start);
-        if (used >= limit)
+        if (wait.IsOver())
             return kLProcessFailed;
         pollfd entry = {m_socket, static_cast<short>(m_bWantsWrite ? POLLOUT : POLLIN), 0};
-        if (poll(&entry, 1, static_cast<int>(std::min(limit - used, kLNetWaitSliceMs))) < 0 &&
-            errno != EINTR)
+        if (poll(&entry, 1, wait.NextMs()) < 0 && errno != EINTR)
             return kLProcessFailed;
     }
 }

@@ -8,18 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr size_t kRecvAllStepBytes = 32768;
-
-unsigned ElapsedMs(Clock::time_point start) {
-    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-    return static_cast<unsigned>(std::min<long long>(elapsed.count(), kLWaitForever - 1));
-}
 
 } // namespace
 
@@ -61,7 +53,7 @@ LProcessResult ProcessSend(LProcessInterface& process, LSSLSocketTCP& socket, co
     if (process.IsToStop())
         return kLProcessStopped;
     const char* next = static_cast<const char*>(bytes);
-    Clock::time_point start = Clock::now();
+    const LNetWaitSlices wait(timeoutMs);
     while (length > 0) {
         long written = socket.Write(next, length);
         if (written > 0) {
@@ -72,12 +64,10 @@ LProcessResult ProcessSend(LProcessInterface& process, LSSLSocketTCP& socket, co
         if (written != kLSSLWouldBlock)
             return kLProcessFailed;
         // OpenSSL wants the same bytes again once the descriptor is ready.
-        unsigned used = ElapsedMs(start);
-        if (used > timeoutMs)
+        if (wait.IsOver())
             return kLProcessFailed;
         pollfd entry = {socket.GetDescriptor(), POLLOUT | POLLIN, 0};
-        if (poll(&entry, 1, static_cast<int>(std::min(timeoutMs - used, kLNetWaitSliceMs))) < 0 &&
-            errno != EINTR)
+        if (poll(&entry, 1, wait.NextMs()) < 0 && errno != EINTR)
             return kLProcessFailed;
         if (process.IsToStop())
             return kLProcessStopped;
