@@ -54,8 +54,7 @@ protected:
     bool LogOn(web_kit::Browser& browser) {
         return SubmitLogOn(browser, "admin@example.jp", "secret-one") &&
                browser.WaitFor("location.pathname == '/main' || location.pathname == "
-                               "'/chooseprofile'",
-                               20000);
+                               "'/chooseprofile'");
     }
     static std::string Rows(web_kit::Browser& browser) {
         return browser.Eval("return document.querySelectorAll('table.hltbl tbody tr').length + "

@@ -44,7 +44,7 @@ protected:
         return (phone ? browser.Start(390, 844, "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)")
                       : browser.Start()) &&
                SubmitLogOn(browser, "admin@example.jp", "secret-one") &&
-               browser.WaitFor("location.pathname == '/main'", 20000);
+               browser.WaitFor("location.pathname == '/main'");
     }
     static std::string Set(const char* id, const std::string& value) {
         return "document.getElementById('" + std::string(id) +

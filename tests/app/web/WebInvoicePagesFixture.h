@@ -292,7 +292,7 @@ protected:
     }
     bool LogOn(Browser& browser, const char* email) {
         return SubmitLogOn(browser, email, "secret-one") &&
-               browser.WaitFor("location.pathname == '/main'", 20000);
+               browser.WaitFor("location.pathname == '/main'");
     }
     // A client of the running service signed in as email from the loopback address source.
     WebClient SignedIn(const char* email, std::string source = "127.0.0.1") {

@@ -20,7 +20,7 @@ protected:
     }
     bool LogOn(web_kit::Browser& browser) {
         return SubmitLogOn(browser, web_kit::kSeedUser, web_kit::kSeedPassword) &&
-               browser.WaitFor("location.pathname == '/main'", 20000);
+               browser.WaitFor("location.pathname == '/main'");
     }
     std::string TableText(web_kit::Browser& browser) {
         return browser.Eval("return document.querySelector('table.hltbl').innerText;");

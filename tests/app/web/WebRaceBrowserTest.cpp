@@ -50,7 +50,7 @@ TEST_F(WebRaceBrowserTest, ADoubleClickedDeleteDeletesOnce) {
                             {{"Balance", std::to_string(row.balanceSign * 3300)}});
         ASSERT_TRUE(browser.Open(Url(std::string(row.page) + "?id=7001&type=recorded")));
         ASSERT_TRUE(browser.DoubleClick("#confirmyes")) << browser.Error();
-        ASSERT_TRUE(browser.WaitFor("location.pathname == '" + std::string(row.back) + "'", 20000))
+        ASSERT_TRUE(browser.WaitFor("location.pathname == '" + std::string(row.back) + "'"))
             << browser.Eval("return location.href;");
         EXPECT_EQ(Keys(row.list), std::vector<std::string>{});
         EXPECT_EQ(std::stod(StoredField("", kLListItems, "A1", "Quantity")), 10);
@@ -69,7 +69,7 @@ TEST_F(WebRaceBrowserTest, ADoubleClickedPaymentRecordsOnce) {
     ASSERT_NO_FATAL_FAILURE(StartSignedIn(browser, "admin@example.jp"));
     ASSERT_TRUE(browser.Open(Url("paymentprop?invid=7001&onok=invoicelist&oncancel=invoicelist")));
     ASSERT_TRUE(browser.DoubleClick("#\\35 4546")) << browser.Error();
-    ASSERT_TRUE(browser.WaitFor("location.pathname == '/invoicelist'", 20000))
+    ASSERT_TRUE(browser.WaitFor("location.pathname == '/invoicelist'"))
         << browser.Eval("return location.href;");
     EXPECT_EQ(Keys(kLListPayments).size(), 1u);
     EXPECT_EQ(StoredField("", kLListInvoices, "7001", "AmountPaid"), "3300");
@@ -100,7 +100,7 @@ TEST_F(WebRaceBrowserTest, AStaleEditIsRefusedWithTheFormKept) {
               "5");
     ASSERT_EQ(web_kit::Press(browser, "記録"), "ok");
     ASSERT_TRUE(browser.WaitFor(
-        "document.body.innerText.indexOf('ほかのユーザーが変更しました') >= 0", 20000))
+        "document.body.innerText.indexOf('ほかのユーザーが変更しました') >= 0"))
         << browser.Eval("return document.body.innerText;");
     EXPECT_EQ(browser.Eval("return location.pathname;"), "/invoiceprop");
     EXPECT_EQ(browser.Eval("return document.getElementById('400').value;"), "5");

@@ -183,7 +183,7 @@ TEST_F(WebRecordDialogsTest, BrowserGoesThroughTheDownloadPageBackToTheList) {
     ASSERT_TRUE(browser.WaitFor("location.pathname == '/reportredirect'"));
     // The page loads the label after a second (the session's values go with the
     // download), then returns to the list.
-    ASSERT_TRUE(browser.WaitFor("location.pathname == '/invoicelist'", 20000));
+    ASSERT_TRUE(browser.WaitFor("location.pathname == '/invoicelist'"));
     EXPECT_EQ(browser.Eval("return location.search;"), "?type=recorded");
     for (const auto& entry : fs::directory_iterator(SharedFolder() + "/SessionData"))
         EXPECT_EQ(web_kit::ReadWhole(entry.path()).find("shipLabelSaveAsPDF"), std::string::npos);

@@ -43,7 +43,7 @@ TEST_F(WebRecordPagesBrowserTest, InvoiceListFiltersAndStoresThePeriod) {
     web_kit::Browser browser;
     ASSERT_TRUE(browser.Start()) << browser.Error();
     ASSERT_TRUE(LogOn(browser, "user@example.jp")) << browser.Error();
-    ASSERT_TRUE(browser.WaitFor("location.pathname == '/main'", 20000));
+    ASSERT_TRUE(browser.WaitFor("location.pathname == '/main'"));
     ASSERT_TRUE(browser.Open(Url("invoicelist?type=all")));
     EXPECT_EQ(browser.Eval("return String(document.querySelectorAll('table.hltbl tr.hltr, "
                            "table.hltbl tbody tr').length > 0);"),
@@ -81,7 +81,7 @@ TEST_F(WebRecordPagesBrowserTest, InvoiceListFiltersAndStoresThePeriod) {
     web_kit::Browser phone;
     ASSERT_TRUE(phone.Start(390, 844, "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)")) << phone.Error();
     ASSERT_TRUE(LogOn(phone, "user@example.jp"));
-    ASSERT_TRUE(phone.WaitFor("location.pathname == '/main'", 20000));
+    ASSERT_TRUE(phone.WaitFor("location.pathname == '/main'"));
     ASSERT_TRUE(phone.Open(Url("invoicelist?type=recorded&filterperiod=0")));
     ASSERT_TRUE(phone.Screenshot(Home().Path("invoicelist-phone.png")));
     KeepShot("invoicelist-phone.png");
@@ -92,7 +92,7 @@ TEST_F(WebRecordPagesBrowserTest, PeriodDialogAndAccountPagesInTheBrowser) {
     web_kit::Browser browser;
     ASSERT_TRUE(browser.Start()) << browser.Error();
     ASSERT_TRUE(LogOn(browser, "admin@example.jp")) << browser.Error();
-    ASSERT_TRUE(browser.WaitFor("location.pathname == '/chooseprofile'", 20000))
+    ASSERT_TRUE(browser.WaitFor("location.pathname == '/chooseprofile'"))
         << browser.Eval("return location.href;");
     ASSERT_TRUE(browser.Screenshot(Home().Path("chooseprofile.png")));
     KeepShot("chooseprofile.png");

@@ -57,7 +57,7 @@ TEST_F(WebRecordPagesHostileBrowserTest, EveryPageShowsTheTextsAsStored) {
 
     // The invoice list of the user of "支社": every customer cell is the stored key.
     ASSERT_TRUE(LogOn(browser, web_kit::kSeedUser));
-    ASSERT_TRUE(browser.WaitFor("location.pathname == '/main'", 20000));
+    ASSERT_TRUE(browser.WaitFor("location.pathname == '/main'"));
     ASSERT_TRUE(browser.Open(Url("invoicelist?type=all&filterperiod=0")));
     EXPECT_EQ(browser.AlertText(), "");
     for (size_t i = 0; i < 3; ++i)
@@ -103,7 +103,7 @@ TEST_F(WebRecordPagesHostileBrowserTest, EveryPageShowsTheTextsAsStored) {
     web_kit::Browser administrator;
     ASSERT_TRUE(administrator.Start()) << administrator.Error();
     ASSERT_TRUE(LogOn(administrator, web_kit::kSeedAdministrator));
-    ASSERT_TRUE(administrator.WaitFor("location.pathname == '/chooseprofile'", 20000));
+    ASSERT_TRUE(administrator.WaitFor("location.pathname == '/chooseprofile'"));
     EXPECT_EQ(administrator.AlertText(), "");
     EXPECT_EQ(administrator.Eval(Holds("Array.from(document.getElementById('104').options).map("
                                        "function(o) { return o.text; })",
@@ -145,7 +145,7 @@ TEST_F(WebRecordPagesHostileBrowserTest, HeaderClickSortsOnTheServer) {
     web_kit::Browser browser;
     ASSERT_TRUE(browser.Start()) << browser.Error();
     ASSERT_TRUE(LogOn(browser, web_kit::kSeedUser));
-    ASSERT_TRUE(browser.WaitFor("location.pathname == '/main'", 20000));
+    ASSERT_TRUE(browser.WaitFor("location.pathname == '/main'"));
     ASSERT_TRUE(browser.Open(Url("invoicelist?type=recorded&filterperiod=0")));
     constexpr const char* kNumbers =
         "return Array.from(document.querySelectorAll('table.hltbl tbody tr')).map(function(row) "

@@ -5,6 +5,8 @@
 // sessions.
 #include "tests/app/web/WebInvoicePagesFixture.h"
 
+#include "llib/gen/LFolderSnapshotCache.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
@@ -75,6 +77,12 @@ public:
     OpenedFiles(const OpenedFiles&) = delete;
     OpenedFiles& operator=(const OpenedFiles&) = delete;
     bool Watching() const { return m_descriptor >= 0 && !m_folders.count(-1); }
+    std::vector<std::string> Folders() const {
+        std::vector<std::string> folders;
+        for (const auto& [watch, folder] : m_folders)
+            folders.push_back(folder);
+        return folders;
+    }
     // The paths opened since the last call; a folder's own path for its listing.
     std::vector<std::string> Take() {
         std::vector<std::string> paths;
@@ -95,9 +103,9 @@ private:
     std::map<int, std::string> m_folders;
 };
 
-// Whether done() answers true within 20 s.
+// Whether done() answers true within a minute, which only a hang runs out.
 bool Eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -179,6 +187,14 @@ TEST_F(WebWorkingCopySessionTest, AListOpensNothingOfOtherSessions) {
          business.GetOrdersDrafts().GetListFolder(), business.GetQuotesDrafts().GetListFolder(),
          business.GetCreditNotesDrafts().GetListFolder()});
     ASSERT_TRUE(opened.Watching());
+    // A list keeps what it read only from folders whose last change is a clock tick behind:
+    // before that, reading them again is right. Wait for the folders to settle, not for a time.
+    ASSERT_TRUE(Eventually([&] {
+        for (const std::string& folder : opened.Folders())
+            if (LFolderStamp stamp; !stamp.ReadSettled(folder.c_str()))
+                return false;
+        return true;
+    })) << "the folders never settled";
     for (const char* list : {"invoicelist", "invoicelist?type=all", "invoicelist?type=draft",
                              "orderlist", "quotelist", "creditnotelist"}) {
         SCOPED_TRACE(list);

@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -211,7 +212,7 @@ bool Browser::Launch(int width, int height, const std::string& userAgent, bool m
     }
     if (!tallion_test::WaitUntil(
             [&] { return Call("GET", "/status", "").find("\"ready\":true") != std::string::npos; },
-            20s)) {
+            std::chrono::milliseconds(kHangGuardMs))) {
         m_error = "chromedriver not ready: " + tallion_test::ReadWholeFile(log);
         return false;
     }
@@ -334,12 +335,16 @@ std::string Browser::Eval(const std::string& body) {
 }
 
 bool Browser::WaitFor(const std::string& expression, int timeoutMs) {
-    return tallion_test::WaitUntil(
-        [&] {
-            return Eval("try { return !!(" + expression + "); } catch (e) { return false; }") ==
-                   "true";
-        },
-        std::chrono::milliseconds(timeoutMs));
+    if (tallion_test::WaitUntil(
+            [&] {
+                return Eval("try { return !!(" + expression + "); } catch (e) { return false; }") ==
+                       "true";
+            },
+            std::chrono::milliseconds(timeoutMs)))
+        return true;
+    m_error = "waited " + std::to_string(timeoutMs) + " ms in vain for: " + expression;
+    std::fprintf(stderr, "%s\n", m_error.c_str());
+    return false;
 }
 
 std::string Browser::FindElement(const std::string& css) {

@@ -18,6 +18,8 @@ namespace web_kit {
 
 class Browser {
 public:
+    static constexpr int kHangGuardMs = 60000;
+
     Browser() = default;
     ~Browser();
     Browser(const Browser&) = delete;
@@ -37,8 +39,10 @@ public:
     // Runs the body of a function in the page and answers its result as text
     // ("return document.title;").
     std::string Eval(const std::string& body);
-    // Waits until the JavaScript expression is true.
-    bool WaitFor(const std::string& expression, int timeoutMs = 10000);
+    // Waits until the JavaScript expression is true. The time-out only guards against a hang:
+    // a sanitizer build on two busy cores takes its time. One that runs out says so on
+    // stderr, with the expression, and in Error().
+    bool WaitFor(const std::string& expression, int timeoutMs = kHangGuardMs);
     bool Type(const std::string& css, const std::string& text);
     bool Click(const std::string& css);
     // Two presses of the mouse on the element in one chain of input, as a user's double
