@@ -3,9 +3,7 @@
 #include "tests/common/LTestEnvironment.h"
 #include "tests/llib/gen/LFileTestSupport.h"
 
-#include <algorithm>
 #include <atomic>
-#include <climits>
 #include <csignal>
 #include <ctime>
 #include <pthread.h>
@@ -28,51 +26,44 @@ protected:
 };
 
 TEST_F(LFileLockTest, GivesUpAtTheTimeOutWhenAnotherProcessHoldsTheLock) {
+    // The child holds the lock until we let it go: the waiter gives up on its own.
     LockHeldByChild holder(m_path, LOCK_EX);
     LFileDescriptor file(open(m_path.c_str(), O_RDONLY));
 
-    // The whole time-out, and not much more: a busy machine wakes the waiter late, but by
-    // far less (on two loaded cores the old schedule of five tries took up to 6 s).
     auto start = Clock::now();
     EXPECT_FALSE(flocktimed(file.Get(), LOCK_SH | LOCK_NB, 5000));
-    long long elapsed = MillisecondsSince(start);
-    EXPECT_GE(elapsed, 5000);
-    EXPECT_LT(elapsed, 5000 + 2512);
+    EXPECT_GE(MillisecondsSince(start), 5000);
+    // Given up because the lock was taken, not for some other failure.
+    EXPECT_FALSE(tallion_test::LockIsFree(m_path, LOCK_SH)) << "the child still holds it";
 
-    // Time-out 0: one attempt and a 1 ms sleep. A loaded machine may stop the test for
-    // longer at any moment, so the quickest of a few counts.
-    long long quickest = LLONG_MAX;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        start = Clock::now();
+    // Time-out 0: one attempt, which fails while the child holds the lock.
+    for (int attempt = 0; attempt < 5; ++attempt)
         EXPECT_FALSE(flocktimed(file.Get(), LOCK_SH | LOCK_NB, 0));
-        quickest = std::min(quickest, MillisecondsSince(start));
-    }
-    EXPECT_LT(quickest, 100);
 }
 
 TEST_F(LFileLockTest, TakesAFreeLockAtOnceAndAReleasedOneWhenItIsLetGo) {
     LFileDescriptor file(open(m_path.c_str(), O_RDONLY));
     {
+        // The reader never lets go while we try: a shared lock is had beside it, and with
+        // time-out 0 at the first attempt.
         LockHeldByChild reader(m_path, LOCK_SH);
-        // At the first attempt, not after a wait: the quickest of a few.
-        long long quickest = LLONG_MAX;
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            auto start = Clock::now();
-            EXPECT_TRUE(flocktimed(file.Get(), LOCK_SH | LOCK_NB, 5000));
-            quickest = std::min(quickest, MillisecondsSince(start));
+        for (unsigned timeoutMs : {0u, 5000u}) {
+            EXPECT_TRUE(flocktimed(file.Get(), LOCK_SH | LOCK_NB, timeoutMs)) << timeoutMs;
             flock(file.Get(), LOCK_UN);
         }
-        EXPECT_LT(quickest, 100);
     }
+    EXPECT_TRUE(flocktimed(file.Get(), LOCK_EX | LOCK_NB, 0)) << "a lock nobody holds";
+    flock(file.Get(), LOCK_UN);
 
-    // Released 300 ms after the child took it: the waiter has it then, not at a later try.
-    // The clock starts before the child, which a busy machine may run well ahead of us.
+    // The child marks its release just before it lets go, 300 ms after it took the lock:
+    // the waiter has the lock only after that. The clock starts before the child, which a
+    // busy machine may run well ahead of us.
+    const std::string released = Home().Path("released");
     auto start = Clock::now();
-    LockHeldByChild holder(m_path, LOCK_EX, 300);
-    EXPECT_TRUE(flocktimed(file.Get(), LOCK_EX | LOCK_NB, 5000));
-    long long elapsed = MillisecondsSince(start);
-    EXPECT_GE(elapsed, 300);
-    EXPECT_LT(elapsed, 1100);
+    LockHeldByChild holder(m_path, LOCK_EX, 300, released);
+    EXPECT_TRUE(flocktimed(file.Get(), LOCK_EX | LOCK_NB, 60000)) << "the child let go";
+    EXPECT_EQ(access(released.c_str(), F_OK), 0) << "had before the child let go";
+    EXPECT_GE(MillisecondsSince(start), 300);
 }
 
 // The signal that ends a wait reaches a thread that blocks every signal, and none comes

@@ -49,10 +49,12 @@ public:
 };
 
 // A forked child runs hold (which takes a lock, or a claim) and keeps what it took until
-// Release, or for releaseAfterMs when that is not negative.
+// Release, or for releaseAfterMs when that is not negative; beforeRelease runs in the child
+// just before it lets go.
 class HeldByChild {
 public:
-    explicit HeldByChild(const std::function<bool()>& hold, int releaseAfterMs = -1) {
+    explicit HeldByChild(const std::function<bool()>& hold, int releaseAfterMs = -1,
+                         const std::function<void()>& beforeRelease = {}) {
         int ready[2], release[2];
         if (pipe(ready) != 0 || pipe(release) != 0)
             ADD_FAILURE() << "pipe";
@@ -65,6 +67,8 @@ public:
                 _exit(1);
             pollfd wait{release[0], POLLIN, 0};
             poll(&wait, 1, releaseAfterMs);
+            if (beforeRelease)
+                beforeRelease();
             _exit(0);
         }
         close(ready[1]);
@@ -93,17 +97,32 @@ private:
     int m_releaseDescriptor = -1;
 };
 
-// flock(operation) of path (created) held by a child.
+// flock(operation) of path (created) held by a child. With releasedMarker, the child
+// creates that file just before it lets the lock go.
 class LockHeldByChild : public HeldByChild {
 public:
-    LockHeldByChild(const std::string& path, int operation, int releaseAfterMs = -1)
+    LockHeldByChild(const std::string& path, int operation, int releaseAfterMs = -1,
+                    const std::string& releasedMarker = "")
         : HeldByChild(
               [&] {
                   const int fd = open(path.c_str(), O_RDWR | O_CREAT, 0666);
                   return fd >= 0 && flock(fd, operation) == 0;
               },
-              releaseAfterMs) {}
+              releaseAfterMs,
+              [&] {
+                  if (!releasedMarker.empty())
+                      close(open(releasedMarker.c_str(), O_WRONLY | O_CREAT, 0666));
+              }) {}
 };
+
+// Whether another open of path could take flock(operation) now (the lock is let go at once).
+inline bool LockIsFree(const std::string& path, int operation) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    const bool free = fd >= 0 && flock(fd, operation | LOCK_NB) == 0;
+    if (fd >= 0)
+        close(fd);
+    return free;
+}
 
 // Runs a program with an argument vector in folder (the current one when empty);
 // answers its exit code (-1 when it did not end normally) and collects its output.

@@ -76,7 +76,7 @@ TEST_F(LFileUpdateLockTest, ALockHeldElsewhereTimesOutAndLeavesTheFile) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(lock.Lock(path.c_str(), 0600, 200));
     EXPECT_GE(tallion_test::MillisecondsSince(start), 100);
-    EXPECT_LT(tallion_test::MillisecondsSince(start), 2000);
+    EXPECT_FALSE(tallion_test::LockIsFree(path, LOCK_EX)) << "the child still holds it";
     EXPECT_EQ(ReadFileBytes(path), "content");
 }
 

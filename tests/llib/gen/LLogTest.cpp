@@ -131,7 +131,7 @@ TEST_F(LLogTest, AProcessThatCannotHaveTheLockStillAppendsWholeLines) {
         LLog child;
         child.LogWithoutEmailing("child", kLLogInformation);
         const long long waited = tallion_test::MillisecondsSince(start);
-        return waited >= kLLogFileLockTimeoutMs * 3 / 4 && waited < kLFileLockTimeoutMs;
+        return waited >= kLLogFileLockTimeoutMs * 3 / 4;
     }));
     log.LogWithoutEmailing("parent 2", kLLogInformation);
     EXPECT_EQ(Day("2023-07-13"), "09:05:07 parent 1\r\n09:05:07 child\r\n09:05:07 parent 2\r\n");

@@ -18,14 +18,17 @@ inline void WriteScript(const std::string& path, const std::string& body) {
     chmod(path.c_str(), 0755);
 }
 
-// Waits up to timeoutMs for path to exist and answers its content ("" when it never
-// came).
-inline std::string WaitForFile(const std::string& path, int timeoutMs = 10000) {
+// Waits for path to exist and answers its content; after timeoutMs, which only guards a
+// hang (a sanitizer build on a busy machine may take seconds to start a program), fails
+// the test saying what did not come and answers "".
+inline std::string WaitForFile(const std::string& path, int timeoutMs = 60000) {
     auto start = std::chrono::steady_clock::now();
     struct stat status;
     while (stat(path.c_str(), &status) != 0) {
-        if (MillisecondsSince(start) > timeoutMs)
+        if (MillisecondsSince(start) > timeoutMs) {
+            ADD_FAILURE() << "no " << path << " after " << timeoutMs << " ms";
             return "";
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return ReadFileBytes(path);

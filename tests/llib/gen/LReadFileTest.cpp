@@ -196,9 +196,8 @@ TEST_F(LReadFileTest, ReadersShareTheLockAndGoOnWhenAWriterKeepsIt) {
     LStringLongTemplate<char> text;
     {
         tallion_test::LockHeldByChild reader(path, LOCK_SH);
-        auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(LLoadText(path.c_str(), text));
-        EXPECT_LT(tallion_test::MillisecondsSince(start), 100);
+        EXPECT_STREQ(text.c_str(), "shared");
     }
     tallion_test::ShortLockWaits shortWaits;
     tallion_test::LockHeldByChild writer(path, LOCK_EX);

@@ -72,17 +72,19 @@ TEST(LRunCommand, AProgramThatNeverEndsIsKilledAtTheTimeOut) {
         std::vector<const char*> arguments;
         std::string output;
     } cases[] = {
-        {{"sleep", "30"}, ""},
-        {{"sh", "-c", "echo early; exec sleep 30"}, "early\n"},
+        // An hour: a run that returns at all was cut short at the time-out.
+        {{"sleep", "3600"}, ""},
+        {{"sh", "-c", "echo early; exec sleep 3600"}, "early\n"},
         // The output ends long before the program does.
-        {{"sh", "-c", "echo closed; exec sleep 30 >&-"}, "closed\n"},
+        {{"sh", "-c", "echo closed; exec sleep 3600 >&-"}, "closed\n"},
     };
     for (const Case& c : cases) {
         auto start = std::chrono::steady_clock::now();
         CommandRun run = RunCommand(c.arguments, 300);
         EXPECT_FALSE(run.ended) << c.arguments.back();
         EXPECT_EQ(run.output, c.output) << c.arguments.back();
-        EXPECT_LT(MillisecondsSince(start), 5000) << c.arguments.back();
+        // Less a millisecond: the waits count the time left in whole milliseconds.
+        EXPECT_GE(MillisecondsSince(start), 300 - 1) << c.arguments.back();
     }
     // Killed and reaped: no child of this process is left.
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);

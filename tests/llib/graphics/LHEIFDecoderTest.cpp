@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 using namespace image_test;
@@ -204,10 +203,16 @@ TEST(LHEIFDecoder, TheStreamsDeclaredSizeIsBoundedBeforeDecoding) {
 
     const Bytes hostile = WithSequenceParameterSet(file, SequenceParameterSet(28000, 28000));
     EXPECT_EQ(LargestDeclaredPicture(hostile), uint64_t(28000) * 28000);
-    auto start = std::chrono::steady_clock::now();
+    // Refused before any decoding work: no target allocated, and no progress or stop check,
+    // which the decoder makes before it hands the stream to the codec. The process lets the
+    // load's own first check pass and stops at the next, so that a decode that got that far
+    // ends there instead of in the codec.
     LImageBuffer buffer;
-    EXPECT_EQ(Decode<LProcessCGImageLoad>(hostile, buffer), kLProcessFailed);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    StopAfter stop(1);
+    EXPECT_EQ(Decode<LProcessCGImageLoad>(hostile, buffer, nullptr, &stop), kLProcessFailed);
+    EXPECT_FALSE(buffer.IsReady());
+    EXPECT_TRUE(stop.progress.empty());
+    EXPECT_EQ(stop.asked, 1);
 
     // A parameter set cut short cannot be measured, so the file is refused.
     Bytes cut = WithSequenceParameterSet(file, Bytes{0x42, 0x01, 0x01});

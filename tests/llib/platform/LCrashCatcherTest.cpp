@@ -57,14 +57,23 @@ protected:
                 found.push_back(entry.path().string());
         return found;
     }
-    // The handler is a child of the crashed process: it may still be starting.
+    // The handler is a child of the crashed process: it may still be starting. Waits for its
+    // first whole line (a minute only guards a hang), then a moment for a second start.
     std::string HandlerStarts() const {
         const auto start = std::chrono::steady_clock::now();
-        while (!fs::exists(HandlerLog()) &&
-               std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        auto lineWritten = [&] {
+            const std::string log = fs::exists(HandlerLog()) ? ReadAll(HandlerLog()) : "";
+            return !log.empty() && log.back() == '\n';
+        };
+        while (!lineWritten()) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) {
+                ADD_FAILURE() << "the crash handler never wrote " << HandlerLog();
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return ReadAll(HandlerLog());
+        return fs::exists(HandlerLog()) ? ReadAll(HandlerLog()) : "";
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,20 +108,29 @@ TEST_F(LProcessLaunchTest, ARunThatWaitsAnswersTheExitStatus) {
     EXPECT_EQ(exitCode, -1);
 }
 
+// A stand-in body that ends once release exists (or after a minute, which only guards a
+// wait that never gave up), touching finished then.
+std::string RunsUntil(const std::string& release, const std::string& finished) {
+    return "i=0; while [ ! -e '" + release + "' ] && [ $i -lt 600 ]; do sleep 0.1; " +
+           "i=$((i+1)); done; touch '" + finished + "'";
+}
+
 TEST_F(LProcessLaunchTest, ATimeOutAnswers2AndLeavesTheProgramToFinish) {
-    const std::string finished = Home().Path("finished");
-    WriteStandIn(Program(), Record(), "sleep 0.4; touch '" + finished + "'");
+    const std::string release = Home().Path("release"), finished = Home().Path("finished");
+    WriteStandIn(Program(), Record(), RunsUntil(release, finished));
     PlatformTestProcess process;
     int exitCode = 0;
     EXPECT_EQ(ProcessRunCommandLineProcessWithExitCode(process, Program().c_str(), 50, exitCode),
               kLProcessFailed);
     EXPECT_EQ(exitCode, -1);
-    EXPECT_FALSE(std::filesystem::exists(finished));
-    EXPECT_TRUE(WaitForFile(finished, 10000));
+    EXPECT_FALSE(std::filesystem::exists(finished)) << "the time-out came after the program";
+    std::ofstream{release};
+    EXPECT_TRUE(WaitForFile(finished, 60000)) << "the program was left to finish";
 }
 
 TEST_F(LProcessLaunchTest, AStopDuringTheWaitAnswers1) {
-    WriteStandIn(Program(), Record(), "sleep 1");
+    const std::string release = Home().Path("release"), finished = Home().Path("finished");
+    WriteStandIn(Program(), Record(), RunsUntil(release, finished));
     PlatformTestProcess process;
     std::thread stopper([&] {
         ReadRecordedArguments(Record());
@@ -132,6 +142,9 @@ TEST_F(LProcessLaunchTest, AStopDuringTheWaitAnswers1) {
               kLProcessStopped);
     stopper.join();
     EXPECT_EQ(exitCode, -1);
+    // Not left behind for a minute.
+    std::ofstream{release};
+    EXPECT_TRUE(WaitForFile(finished, 60000));
 }
 
 TEST_F(LProcessLaunchTest, LaunchedProgramsAreFoundAndWatchedUntilTheirEnd) {

@@ -2,6 +2,8 @@
 // Programs that stand in for the ones the platform layer starts: small shell scripts that
 // record the arguments they were given (NUL-separated) and answer as told.
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -22,11 +24,17 @@ inline void WriteStandIn(const std::string& path, const std::string& record,
     chmod(path.c_str(), 0700);
 }
 
-// The recorded arguments, once the record exists (waiting up to 10 s for it).
+// The recorded arguments, once the record exists (waiting up to a minute for it, which only
+// guards a stand-in that never ran).
 inline std::vector<std::string> ReadRecordedArguments(const std::string& record) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < deadline)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(record)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ADD_FAILURE() << "no " << record << ": the stand-in never ran";
+            return {};
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     std::ifstream in(record, std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(in)), {});
     std::vector<std::string> arguments;

@@ -162,7 +162,7 @@ TEST_F(PullDownListTest, UserPicksOpenAndCloseSendTheirCommands) {
 
     window.commands.clear();
     other->setFocus();
-    RunUntil([&] { return !window.commands.empty(); }, 500);
+    RunUntil([&] { return !window.commands.empty(); });
     EXPECT_EQ(window.commands, std::vector<int>{kFocusLost});
 }
 
@@ -408,7 +408,7 @@ TEST_F(ComboBoxTest, ButtonZoneOpensTheListAfterTheDropDownCommand) {
                         Qt::NoModifier);
     window.commands.clear();
     other->setFocus();
-    RunUntil([&] { return !window.commands.empty(); }, 500);
+    RunUntil([&] { return !window.commands.empty(); });
     EXPECT_EQ(window.commands, std::vector<int>{kFocusLost});
     EXPECT_EQ(Manager().getItemWithText("三"), 2);
 }

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+// The default time only guards a hang: a sanitizer build on a busy machine is slow.
 template <class F>
-bool RunUntil(F done, int ms = 3000) {
+bool RunUntil(F done, int ms = 60000) {
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < ms)

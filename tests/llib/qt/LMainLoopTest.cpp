@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -17,9 +18,9 @@
 
 namespace {
 
-// Runs the loop until done or ms passed; whether done.
+// Runs the loop until done or ms passed; whether done. The default only guards a hang.
 template <class F>
-bool RunUntil(F done, int ms = 3000) {
+bool RunUntil(F done, int ms = 60000) {
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < ms)
@@ -223,12 +224,16 @@ TEST(LTimerHandler, ReArmingReplacesThePendingFiring) {
     RecordingTimers timers;
     timers.clock.start();
     timers.TimerSet(3, 300);
-    RunFor(100);
+    // Without a turn of the loop the first firing cannot come before it is replaced, however
+    // late this thread runs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     qint64 secondArm = timers.clock.elapsed();
     timers.TimerSet(3, 300);
-    RunFor(700);
-    ASSERT_EQ(timers.fired.size(), 1u);
+    ASSERT_TRUE(RunUntil([&] { return !timers.fired.empty(); })) << "no firing";
+    // The first firing, had it been kept, would have come before the second was due.
     EXPECT_GE(timers.fired[0].at, secondArm + 280);
+    RunFor(100);
+    EXPECT_EQ(timers.fired.size(), 1u);
 }
 
 TEST(LTimerHandler, ZeroFiresOnTheNextTurnNotInside) {
@@ -236,7 +241,7 @@ TEST(LTimerHandler, ZeroFiresOnTheNextTurnNotInside) {
     timers.clock.start();
     timers.TimerSet(1, 0);
     EXPECT_TRUE(timers.fired.empty());
-    ASSERT_TRUE(RunUntil([&] { return timers.fired.size() == 1; }, 1000));
+    ASSERT_TRUE(RunUntil([&] { return timers.fired.size() == 1; }));
 }
 
 TEST(LTimerHandler, ArmingFromEvTimerRepeats) {
@@ -260,7 +265,9 @@ TEST(LTimerHandler, ResetNegativeIdsAndIndependentHandlers) {
     a.TimerSet(2, 20);
     b.TimerSet(2, 20);
     a.TimerReset(2);
-    RunFor(120);
+    ASSERT_TRUE(RunUntil([&] { return !b.fired.empty(); })) << "b's timer never fired";
+    // a's would have been due with b's.
+    RunFor(50);
     EXPECT_TRUE(a.fired.empty());
     ASSERT_EQ(b.fired.size(), 1u);
     EXPECT_EQ(b.fired[0].id, 2);

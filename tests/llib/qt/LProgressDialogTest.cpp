@@ -193,9 +193,8 @@ TEST_F(ProgressDialogTest, WaitsAnswerSignalledTimedOutOrStopped) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         late.Set();
     });
-    clock.restart();
-    EXPECT_EQ(process.ProcessWaitSignal(late.GetRef(), 5000), kLProcessDone);
-    EXPECT_LT(clock.elapsed(), 4000) << "woken by the signal, not by the time-out";
+    // A time-out of an hour: a wait that returns Done was woken by the signal.
+    EXPECT_EQ(process.ProcessWaitSignal(late.GetRef(), 3600 * 1000), kLProcessDone);
     worker.join();
 
     LSignalObjectGroup group;

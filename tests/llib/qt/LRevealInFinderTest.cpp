@@ -83,7 +83,7 @@ protected:
                                    ready.c_str(), nullptr};
         int output = kLPipeNotAsked, input = kLPipeNotAsked;
         ASSERT_TRUE(OpenPipe(m_fileManager, output, input, arguments));
-        ASSERT_TRUE(platform_test::WaitForFile(ready, 20000));
+        ASSERT_TRUE(platform_test::WaitForFile(ready, 60000)) << ready;
     }
     std::string Record() const { return Home().Path("shown"); }
 

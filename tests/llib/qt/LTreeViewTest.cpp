@@ -182,7 +182,9 @@ TEST(TreeLabelEditTest, ClickOnTheSelectedItemEditsItsLabelOnlyWithTheEditFlag) 
         QRect cell = tree->visualRect(manager->model()->IndexOfNode(item));
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cell.center());
         auto editor = [&] { return tree->viewport()->findChild<QLineEdit*>(); };
-        bool opened = RunUntil([&] { return editor() && editor()->isVisible(); }, 900);
+        // An editor that must not open is given a while to show up all the same.
+        bool opened =
+            RunUntil([&] { return editor() && editor()->isVisible(); }, flags == 0 ? 900 : 60000);
         char text[260];
         if (flags == 0) {
             EXPECT_FALSE(opened);
@@ -191,7 +193,7 @@ TEST(TreeLabelEditTest, ClickOnTheSelectedItemEditsItsLabelOnlyWithTheEditFlag) 
             EXPECT_EQ(editor()->text(), "請求書");
             editor()->setText("納品書");
             QTest::keyClick(editor(), Qt::Key_Return);
-            RunUntil([&] { return !handler.edits.empty(); }, 1000);
+            RunUntil([&] { return !handler.edits.empty(); });
             ASSERT_EQ(handler.edits.size(), 1u);
             EXPECT_EQ(handler.edits[0].tree, kTree);
             EXPECT_EQ(handler.edits[0].item, item);

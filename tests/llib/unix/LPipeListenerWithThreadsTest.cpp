@@ -83,7 +83,7 @@ TEST_F(LPipeListenerWithThreadsTest, HeaderAndPayloadArriveWholeOrNotAtAll) {
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
             memcpy(address.sun_path, path.c_str(), path.size() + 1);
-            for (int i = 0; i < 200 && connect(descriptor, reinterpret_cast<sockaddr*>(&address),
+            for (int i = 0; i < 6000 && connect(descriptor, reinterpret_cast<sockaddr*>(&address),
                                                sizeof address) != 0;
                  ++i)
                 std::this_thread::sleep_for(10ms);
@@ -95,7 +95,8 @@ TEST_F(LPipeListenerWithThreadsTest, HeaderAndPayloadArriveWholeOrNotAtAll) {
         close(send(kMax + 1, std::string(kMax + 1, 'x')));
         int half = send(10, "abc");
         close(send(5, "hello"));
-        EXPECT_TRUE(loop->RunUntil([&] { return !delivered.empty(); }, 5000ms));
+        EXPECT_TRUE(loop->RunUntil([&] { return !delivered.empty(); }, 60000ms))
+            << "no message delivered";
         // The half message's time-out passes without a delivery.
         loop->RunUntil([] { return false; }, 500ms);
         close(half);

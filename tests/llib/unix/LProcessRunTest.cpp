@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
+#include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <pthread.h>
 #include <string>
@@ -14,18 +15,17 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 struct Outcome {
     LProcessResult wait;
-    Clock::time_point waitEnded;
     LProcessResult result;
     int exitCode;
 };
 
 // The runner's side of the protocol. The thread is joined rather than detached, so that
-// the test ends only after the data was deleted.
-Outcome RunProgram(LProcessInterface& process, std::initializer_list<const char*> arguments) {
+// the test ends only after the data was deleted. afterWait runs between the wait and the
+// release.
+Outcome RunProgram(LProcessInterface& process, std::initializer_list<const char*> arguments,
+                   const std::function<void()>& afterWait = {}) {
     auto* data = new ProcessRunData;
     for (const char* argument : arguments)
         data->arguments.Add(argument);
@@ -34,11 +34,13 @@ Outcome RunProgram(LProcessInterface& process, std::initializer_list<const char*
 
     pthread_t thread;
     EXPECT_EQ(pthread_create(&thread, nullptr, ProcessRunThreadCallback, data), 0);
-    Outcome outcome{process.ProcessWaitSignalForever(done), Clock::now(), kLProcessStopped, -2};
+    Outcome outcome{process.ProcessWaitSignalForever(done), kLProcessStopped, -2};
     if (outcome.wait == kLProcessDone) {
         outcome.result = data->result;
         outcome.exitCode = data->exitCode;
     }
+    if (afterWait)
+        afterWait();
     release.Set();
     pthread_join(thread, nullptr);
     return outcome;
@@ -89,25 +91,45 @@ TEST_F(ProcessRun, ChildrenReapedByTheSystemStillCountAsRun) {
     EXPECT_EQ(outcome.exitCode, -1);
 }
 
-// A runner on its own thread: a stop request ends its wait before the program ends.
+// A runner on its own thread: a stop request ends its wait before the program ends. The
+// program ends only once the runner's wait is over (or after a minute, which only guards a
+// runner that never stops waiting).
 class RunnerThread : public LThread {
 public:
+    RunnerThread(const std::string& go, const std::string& ended) : m_go(go), m_ended(ended) {}
     ~RunnerThread() override { StopThreadNow(); }
     Outcome outcome{};
+    bool programEndedBeforeTheWait = true;
 
 protected:
-    void ThreadFunction() override { outcome = RunProgram(*this, {"/bin/sleep", "0.3"}); }
+    void ThreadFunction() override {
+        const char* script = "i=0; while [ ! -e \"$1\" ] && [ $i -lt 600 ]; do sleep 0.1; "
+                             "i=$((i+1)); done; touch \"$2\"";
+        outcome = RunProgram(*this, {"/bin/sh", "-c", script, "sh", m_go.c_str(), m_ended.c_str()},
+                             [&] {
+                                 programEndedBeforeTheWait = Exists(m_ended);
+                                 std::ofstream{m_go};
+                             });
+    }
+
+private:
+    static bool Exists(const std::string& path) {
+        struct stat info;
+        return stat(path.c_str(), &info) == 0;
+    }
+    std::string m_go, m_ended;
 };
 
 TEST_F(ProcessRun, AStoppedRunnerStopsWaitingWhileTheProgramRunsOn) {
-    RunnerThread runner;
+    const std::string ended = Home().Path("ended");
+    RunnerThread runner(Home().Path("go"), ended);
     runner.Start(kLThreadPriorityNormal);
-    auto start = Clock::now();
     runner.StopThreadNow();
     EXPECT_EQ(runner.outcome.wait, kLProcessStopped);
-    EXPECT_LT(runner.outcome.waitEnded - start, std::chrono::milliseconds(200));
+    EXPECT_FALSE(runner.programEndedBeforeTheWait) << "the wait ended while the program ran";
     // The program's thread ends with the program and deletes the data then.
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(250));
+    struct stat info;
+    EXPECT_EQ(stat(ended.c_str(), &info), 0) << "the program ran to its end";
 }
 
 } // namespace
