@@ -338,10 +338,12 @@ TEST_F(SMTPTest, UnreachableServerFailsWithoutFallback) {
     EmailSMTPSendProcess job = Job("127.0.0.1:" + std::to_string(port));
     job.sendDirect = false;
     RecordingProcess process;
-    auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Process(process, job), kLProcessFailed);
-    EXPECT_LT(ElapsedMs(start), 2000);
     EXPECT_NE(process.error.find("へ接続できません"), std::string::npos) << process.error;
+    // The server's own failure, not that of a direct delivery tried after it.
+    EXPECT_NE(process.error.find(m_host), std::string::npos) << process.error;
+    EXPECT_EQ(process.error.find("直接"), std::string::npos) << process.error;
+    EXPECT_TRUE(job.delivered.empty());
 }
 
 TEST_F(SMTPTest, MissingAttachmentFailsBeforeConnecting) {

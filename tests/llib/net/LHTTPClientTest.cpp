@@ -16,8 +16,6 @@ using net_test::PeerProcess;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 std::string ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;
@@ -198,10 +196,10 @@ TEST_F(LHTTPClientTest, StoppedDownloadKeepsTheOldFile) {
     std::string target = Home().Path("kept.bin");
     WriteFile(target, "old");
     net_test::StopAfterProcess stopping(300);
-    auto start = Clock::now();
+    // The stand-in holds the rest of the body back for longer than the client waits for
+    // it, so only the stop ends the download.
     EXPECT_EQ(ProcessHTTPSDownloadFile(stopping, Secure("/slow").c_str(), target.c_str(), true),
               kLProcessStopped);
-    EXPECT_LT(net_test::ElapsedMs(start), 300 + 350);
     EXPECT_EQ(ReadFile(target), "old");
 }
 

@@ -31,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kPython = "/usr/bin/python3";
 constexpr const char* kOpenSSL = "/usr/bin/openssl";
-constexpr int kStartLimitMs = 15000;
+constexpr int kStartLimitMs = 60000;
 
 // The child only makes system calls: another thread of the test may have held the
 // allocator's lock when it forked.

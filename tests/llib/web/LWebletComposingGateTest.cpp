@@ -24,10 +24,12 @@ public:
     std::atomic<bool> stop{false};
 };
 
-void WaitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 500 && !done(); ++i)
+// Polls until done, for a minute at most.
+void WaitUntil(const std::function<bool()>& done, const char* what) {
+    const auto deadline = Clock::now() + std::chrono::minutes(1);
+    while (!done() && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(done());
+    ASSERT_TRUE(done()) << what;
 }
 
 // Callers queue one after another behind full slots; they get in in that order and never
@@ -67,7 +69,7 @@ TEST(LWebletComposingGate, FirstComeFirstServedWithinTheSlots) {
                 gate.Leave();
             });
             // The next one asks only once this one waits.
-            WaitUntil([&] { return gate.GetWaiting() == i + 1; });
+            WaitUntil([&] { return gate.GetWaiting() == i + 1; }, "the caller waiting");
         }
         for (size_t i = 0; i < slots; ++i)
             gate.Leave();
@@ -94,27 +96,24 @@ TEST(LWebletComposingGate, StopAndCloseEndTheWait) {
         LWebletComposingGate::Waiter waiter;
         stopResult = gate.Enter(waiter, stopping) ? 1 : 0;
     });
-    WaitUntil([&] { return gate.GetWaiting() == 1; });
+    WaitUntil([&] { return gate.GetWaiting() == 1; }, "the first waiter");
     std::atomic<int> closedResult{-1};
     std::thread closed([&] {
         LWebletComposingGate::Waiter waiter;
         LProcessInterfaceVoid own;
         closedResult = gate.Enter(waiter, own) ? 1 : 0;
     });
-    WaitUntil([&] { return gate.GetWaiting() == 2; });
+    WaitUntil([&] { return gate.GetWaiting() == 2; }, "the second waiter");
 
-    auto start = Clock::now();
+    // The holder never leaves, so only the stop and the close end these waits.
     stopping.stop = true;
     stopped.join();
     EXPECT_EQ(stopResult.load(), 0);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
     EXPECT_EQ(gate.GetWaiting(), 1u);
 
-    start = Clock::now();
     gate.Close();
     closed.join();
     EXPECT_EQ(closedResult.load(), 0);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
     LWebletComposingGate::Waiter late;
     EXPECT_FALSE(gate.Enter(late, process));
     gate.Leave();

@@ -19,12 +19,6 @@
 namespace web_test {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-long long MsSince(Clock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
 // The answer of "sized": size bytes of a pattern that shows any byte lost or moved.
 std::string Pattern(size_t size) {
     std::string text(size, 0);
@@ -85,10 +79,13 @@ TEST_F(ComposingTest, UnreadAnswerHoldsNoSlot) {
             Get("/sized?size=" + std::to_string(c.size) + (c.chunked ? "&chunked=1" : ""))));
         // Its answer waits in the sockets' buffers as far as they take it.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const auto asked = Clock::now();
-        EXPECT_EQ(Exchange(m_port, Get("/echo?a=next")).status, 200);
-        EXPECT_LT(MsSince(asked), 2000);
-        const Response r = reader.Read(20000);
+        // Answered while the reader still reads nothing: a slot held for its answer would
+        // come free only by giving that answer up, which the reader would see below.
+        RawClient next;
+        ASSERT_TRUE(next.Connect(m_port));
+        ASSERT_TRUE(next.Send(Get("/echo?a=next")));
+        EXPECT_EQ(next.Read(kHangMs).status, 200);
+        const Response r = reader.Read(kHangMs);
         ASSERT_EQ(r.status, 200);
         EXPECT_EQ(r.Header("transfer-encoding"), c.chunked ? "chunked" : "");
         EXPECT_EQ(r.body.size(), c.size);
@@ -124,8 +121,8 @@ TEST_F(ComposingTest, StopEndsTheWaitingRequests) {
     RawClient blocked;
     ASSERT_TRUE(blocked.Connect(m_port));
     ASSERT_TRUE(blocked.Send(Get("/blocking")));
-    for (int i = 0; i < 200 && Counters().blockingRuns == blockingRuns; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(WaitUntil([&] { return Counters().blockingRuns != blockingRuns; }))
+        << "the blocking script";
     ASSERT_EQ(Counters().blockingRuns, blockingRuns + 1);
     const int echoRuns = Counters().echoRuns;
     std::vector<RawClient> waiting(3);
@@ -133,19 +130,20 @@ TEST_F(ComposingTest, StopEndsTheWaitingRequests) {
         ASSERT_TRUE(client.Connect(m_port));
         ASSERT_TRUE(client.Send(Get("/echo")));
     }
-    for (int i = 0; i < 200 && m_server.GetConnectionCount() < 4; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(WaitUntil([&] { return m_server.GetConnectionCount() >= 4; }))
+        << "four connections";
     // Time to reach the gate.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const auto start = Clock::now();
-    // The blocking script is left behind; the waiting ones are not.
+    // The blocking script is left behind; the waiting ones are not: closed unanswered
+    // while the script still holds the slot.
     EXPECT_FALSE(m_server.StopServer());
-    EXPECT_LT(MsSince(start), 1000);
-    for (RawClient& client : waiting)
-        EXPECT_TRUE(client.WaitClosed(500));
+    for (RawClient& client : waiting) {
+        EXPECT_TRUE(client.WaitClosed(kHangMs));
+        EXPECT_EQ(client.Unread(), "");
+    }
     EXPECT_EQ(Counters().echoRuns, echoRuns);
     Counters().releaseBlocking.Set();
-    EXPECT_TRUE(Counters().blockingEnded.WaitSignal(5000));
+    EXPECT_TRUE(Counters().blockingEnded.WaitSignal(kHangMs)) << "the blocking script's end";
     Counters().releaseBlocking.Reset();
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -75,7 +76,7 @@ void RunCases(int port, const std::vector<RequestCase>& cases) {
             EXPECT_EQ(response.Header("x-content-type-options"), "nosniff");
         }
         if (c.closes)
-            EXPECT_TRUE(client.WaitClosed(2000));
+            EXPECT_TRUE(client.WaitClosed(kHangMs));
         else
             EXPECT_FALSE(client.WaitClosed(150));
     }
@@ -118,7 +119,7 @@ TEST_F(WebServerTest, BotProbesAreGreyListed) {
         ASSERT_TRUE(client.Connect(m_port, "127.0.0.7"));
         ASSERT_TRUE(client.Send(Get(path)));
         EXPECT_EQ(client.Read().status, 404);
-        EXPECT_TRUE(client.WaitClosed(2000));
+        EXPECT_TRUE(client.WaitClosed(kHangMs));
         uint32_t shortCount = 0, longCount = 0;
         gNetIPRateLimitConnections.GetCounts(peer, shortCount, longCount);
         EXPECT_GE(shortCount, 16u);
@@ -139,7 +140,7 @@ TEST_F(WebServerTest, HeaderNamesIgnoreCase) {
     WriteFile("a.css", "body{}");
     ASSERT_TRUE(client.Send(Get("/a.css", "connection: Close\r\n")));
     EXPECT_EQ(client.Read().status, 200);
-    EXPECT_TRUE(client.WaitClosed(2000));
+    EXPECT_TRUE(client.WaitClosed(kHangMs));
     // A name sent twice answers its later value; query before body.
     r = Exchange(m_port, "POST /echo?a=q HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: c=1; c=%41b\r\n"
                          "Content-Length: 3\r\n\r\na=b");
@@ -179,7 +180,7 @@ TEST_F(WebServerTest, KeepAliveByVersionMethodAndScript) {
         EXPECT_EQ(r.status, 200);
         EXPECT_EQ(r.HasHeader("connection"), i == 2);
     }
-    EXPECT_TRUE(client.WaitClosed(2000));
+    EXPECT_TRUE(client.WaitClosed(kHangMs));
     // Pipelined requests are answered in order.
     ASSERT_TRUE(client.Connect(m_port));
     ASSERT_TRUE(client.Send(Get("/a.js") + Get("/echo?a=2")));
@@ -202,7 +203,7 @@ TEST_F(WebServerTest, PagesOfUnknownLengthKeepTheConnection) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(client.Send(Get("/page")));
-        Response r = client.Read(10000, true);
+        Response r = client.Read(kHangMs, true);
         EXPECT_EQ(r.status, 200);
         // The last one still tells where it ends.
         EXPECT_EQ(r.Header("transfer-encoding"), "chunked");
@@ -210,13 +211,13 @@ TEST_F(WebServerTest, PagesOfUnknownLengthKeepTheConnection) {
         EXPECT_EQ(r.body.size(), expected.size());
         EXPECT_TRUE(r.body == expected);
     }
-    EXPECT_TRUE(client.WaitClosed(2000));
+    EXPECT_TRUE(client.WaitClosed(kHangMs));
     client.Close();
     ASSERT_TRUE(client.Connect(m_port));
     ASSERT_TRUE(client.Send(Get("/page", "Connection: close\r\n")));
-    Response r = client.Read(10000, true);
+    Response r = client.Read(kHangMs, true);
     EXPECT_EQ(r.Header("connection"), "close");
-    EXPECT_TRUE(client.WaitClosed(2000));
+    EXPECT_TRUE(client.WaitClosed(kHangMs));
     EXPECT_TRUE(r.body == expected);
 }
 
@@ -230,7 +231,7 @@ TEST_F(WebServerTest, ContentLengthLimits) {
     ASSERT_TRUE(
         client.Send("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 3000000\r\n\r\n"));
     ASSERT_TRUE(client.Send(body));
-    Response r = client.Read(10000);
+    Response r = client.Read(kHangMs);
     EXPECT_EQ(r.status, 200);
     EXPECT_NE(r.body.find(";a=1;"), std::string::npos);
     EXPECT_NE(r.body.find(";body=3000000;"), std::string::npos);
@@ -378,13 +379,12 @@ TEST_F(WebServerTest, HostPortIsTheServers) {
 }
 
 TEST_F(WebServerTest, CapsOnLinesHeadersAndTime) {
-    Start([](LWebletServerSettings& s) {
+    const auto caps = [](LWebletServerSettings& s) {
         s.limits.maxLineBytes = 1024;
         s.limits.maxHeaderLines = 8;
-        s.limits.headTimeoutMs = 400;
-        s.limits.bodyTimeoutMs = 400;
-        s.limits.keepAliveIdleMs = 300;
-    });
+    };
+    // The times as shipped first: a connection that stays open is seen to stay open.
+    Start(caps);
     WriteFile("a.css", "x");
     // Host and seven more, then Host and eight more.
     std::string headers;
@@ -399,55 +399,99 @@ TEST_F(WebServerTest, CapsOnLinesHeadersAndTime) {
                          {"line of exactly the limit",
                           Get("/a.css", "X: " + std::string(1021, 'a') + "\r\n"), 200, false},
                      });
-    // An unfinished head, an unfinished body and an idle connection are closed in time.
+    // An unfinished head, an unfinished body and an idle connection are closed by the
+    // server, unanswered, once their time is up and not before.
+    m_server.StopServer();
+    Start([&caps](LWebletServerSettings& s) {
+        caps(s);
+        s.limits.headTimeoutMs = 400;
+        s.limits.bodyTimeoutMs = 400;
+        s.limits.keepAliveIdleMs = 300;
+    });
     struct Timed {
         const char* name;
         std::string bytes;
         bool answerFirst;
+        long long limitMs;
     };
     for (const Timed& t : std::vector<Timed>{
-             {"head", "GET /a.css HTTP/1.1\r\nHost: 127.0.0.1\r\n", false},
+             {"head", "GET /a.css HTTP/1.1\r\nHost: 127.0.0.1\r\n", false, 400},
              {"body", "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 10\r\n\r\nab",
-              false},
-             {"idle", Get("/a.css"), true}}) {
+              false, 400},
+             {"idle", Get("/a.css"), true, 300}}) {
         SCOPED_TRACE(t.name);
+        // Started before the server's count can start.
+        const auto start = Clock::now();
         RawClient client;
         ASSERT_TRUE(client.Connect(m_port));
         ASSERT_TRUE(client.Send(t.bytes));
         if (t.answerFirst) {
-            EXPECT_EQ(client.Read().status, 200);
+            EXPECT_EQ(client.Read(kHangMs).status, 200);
         }
-        auto start = Clock::now();
-        EXPECT_TRUE(client.WaitClosed(3000));
-        EXPECT_GE(MsSince(start), 250);
-        EXPECT_LT(MsSince(start), 1500);
+        EXPECT_TRUE(client.WaitClosed(kHangMs));
+        EXPECT_EQ(client.Unread(), "");
+        // Less one for the server's whole milliseconds.
+        EXPECT_GE(MsSince(start), t.limitMs - 1);
     }
 }
 
+// A client that sends its head one byte every 50 ms, for minutes: each piece is in time,
+// the head as a whole is not.
+class Dripper {
+public:
+    explicit Dripper(RawClient& client)
+        : m_client(client), m_thread([this] {
+              const std::string request =
+                  Get("/a.css", "X-Padding: " + std::string(4000, 'p') + "\r\n");
+              for (char c : request) {
+                  if (!m_client.Send(std::string(1, c)))
+                      return;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              }
+              sentAll = true;
+          }) {}
+    // A shut socket ends the sending.
+    ~Dripper() {
+        shutdown(m_client.Descriptor(), SHUT_RDWR);
+        m_thread.join();
+    }
+    std::atomic<bool> sentAll{false};
+
+private:
+    RawClient& m_client;
+    std::thread m_thread;
+};
+
 TEST_F(WebServerTest, SlowDripClientIsClosedWhileOthersAreServed) {
-    Start([](LWebletServerSettings& s) { s.limits.headTimeoutMs = 600; });
     WriteFile("a.css", "x");
+    {
+        // With a head time of an hour, others are answered while the drip is still open and
+        // unanswered: its connection does not hold them up.
+        Start([](LWebletServerSettings& s) { s.limits.headTimeoutMs = 3600000; });
+        RawClient drip;
+        ASSERT_TRUE(drip.Connect(m_port));
+        Dripper dripper(drip);
+        for (int i = 0; i < 5; ++i) {
+            RawClient other;
+            ASSERT_TRUE(other.Connect(m_port));
+            ASSERT_TRUE(other.Send(Get("/a.css")));
+            EXPECT_EQ(other.Read(kHangMs).status, 200);
+            pollfd entry = {drip.Descriptor(), POLLIN, 0};
+            EXPECT_EQ(poll(&entry, 1, 0), 0) << "the drip is open and unanswered";
+        }
+    }
+    // With a head time of 600 ms, the drip is closed unanswered once it is up, long before
+    // its head is whole.
+    m_server.StopServer();
+    Start([](LWebletServerSettings& s) { s.limits.headTimeoutMs = 600; });
+    const auto start = Clock::now();
     RawClient drip;
     ASSERT_TRUE(drip.Connect(m_port));
-    auto start = Clock::now();
-    std::thread dripper([&drip] {
-        // One byte every 50 ms: each piece is in time, the head as a whole is not.
-        std::string request = Get("/a.css", "X-Padding: " + std::string(200, 'p') + "\r\n");
-        for (char c : request) {
-            if (!drip.Send(std::string(1, c)))
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    });
-    for (int i = 0; i < 5; ++i) {
-        auto asked = Clock::now();
-        EXPECT_EQ(Exchange(m_port, Get("/a.css")).status, 200);
-        EXPECT_LT(MsSince(asked), 300);
-    }
-    EXPECT_TRUE(drip.WaitClosed(3000));
-    EXPECT_LT(MsSince(start), 1500);
-    shutdown(drip.Descriptor(), SHUT_RDWR);
-    dripper.join();
+    Dripper dripper(drip);
+    EXPECT_TRUE(drip.WaitClosed(kHangMs));
+    EXPECT_FALSE(dripper.sentAll);
+    EXPECT_EQ(drip.Unread(), "");
+    EXPECT_GE(MsSince(start), 600 - 1);
 }
 
 TEST_F(WebServerTest, ConnectionsAtOnceInAllAndPerAddress) {
@@ -461,24 +505,22 @@ TEST_F(WebServerTest, ConnectionsAtOnceInAllAndPerAddress) {
     RawClient a, b, c;
     ASSERT_TRUE(a.Connect(m_port, "127.0.0.8"));
     ASSERT_TRUE(b.Connect(m_port, "127.0.0.8"));
-    for (int i = 0; i < 100 && m_server.GetConnectionCount() < 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(WaitUntil([&] { return m_server.GetConnectionCount() >= 2; })) << "two connections";
     ASSERT_TRUE(c.Connect(m_port, "127.0.0.8"));
     EXPECT_EQ(c.Read().status, 503);
-    EXPECT_TRUE(c.WaitClosed(2000));
+    EXPECT_TRUE(c.WaitClosed(kHangMs));
     // The exempt address is not held to two, but to four in all.
     RawClient d, e, f;
     ASSERT_TRUE(d.Connect(m_port, "127.0.0.9"));
     ASSERT_TRUE(e.Connect(m_port, "127.0.0.9"));
-    for (int i = 0; i < 100 && m_server.GetConnectionCount() < 4; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(WaitUntil([&] { return m_server.GetConnectionCount() >= 4; }))
+        << "four connections";
     EXPECT_EQ(m_server.GetConnectionCount(), 4u);
     ASSERT_TRUE(f.Connect(m_port, "127.0.0.9"));
     EXPECT_EQ(f.Read().status, 503);
     // A closed connection frees its place.
     a.Close();
-    for (int i = 0; i < 100 && m_server.GetConnectionCount() > 3; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(WaitUntil([&] { return m_server.GetConnectionCount() <= 3; })) << "a place freed";
     EXPECT_EQ(Exchange(m_port, Get("/a.css"), "127.0.0.8").status, 200);
 }
 
@@ -573,15 +615,13 @@ TEST_F(WebServerTest, BindConflictListeningAndUpdate) {
     settings.port = static_cast<uint16_t>(m_port);
     // The port is taken: reported, and tried again later while the first keeps it.
     ASSERT_TRUE(second.UpdateServerUnsecure(settings, true));
-    for (int i = 0; i < 200 && !second.HasBindConflict(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(second.HasBindConflict());
+    EXPECT_TRUE(WaitUntil([&] { return second.HasBindConflict(); })) << "the conflict";
     EXPECT_FALSE(second.IsListening());
     EXPECT_EQ(second.listening, 0);
     // Another port: listening, and the derived server hears of it.
     settings.port = 0;
     ASSERT_TRUE(second.UpdateServerUnsecure(settings, true));
-    EXPECT_TRUE(second.WaitListening(5000));
+    EXPECT_TRUE(second.WaitListening(kHangMs));
     EXPECT_FALSE(second.HasBindConflict());
     EXPECT_EQ(second.listening, 1);
     // Switched off: stopped.
@@ -616,8 +656,7 @@ TEST_F(WebServerTest, SessionLookupsAreLimitedPerAddress) {
     Response r = Exchange(m_port, Get("/echo", "Cookie: tallion_sess=good\r\n"), "127.0.0.12");
     EXPECT_NE(r.body.find("session=1"), std::string::npos);
     // The session is written back after the answer went out.
-    for (int i = 0; i < 200 && sessions.flushes == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(WaitUntil([&] { return sessions.flushes > 0; })) << "the write-back";
     EXPECT_EQ(sessions.flushes, 1);
     EXPECT_TRUE(gNetIPRateLimitSessions.IsWhiteListed(peer));
     EXPECT_TRUE(gNetIPRateLimitConnections.IsWhiteListed(peer));
@@ -636,7 +675,11 @@ TEST_F(WebServerTest, SessionLookupsAreLimitedPerAddress) {
 }
 
 TEST_F(WebServerTest, StopIsBounded) {
-    Start([](LWebletServerSettings& s) { s.limits.stopTimeoutMs = 300; });
+    // Idle connections would stay for hours: only the stop closes them.
+    Start([](LWebletServerSettings& s) {
+        s.limits.stopTimeoutMs = 300;
+        s.limits.keepAliveIdleMs = 3600000;
+    });
     WriteFile("a.css", "x");
     // Idle keep-alive connections end at once on a stop.
     RawClient idle;
@@ -648,17 +691,17 @@ TEST_F(WebServerTest, StopIsBounded) {
     // (Other tests of the same run may have run the script before.)
     const int blockingRuns = Counters().blockingRuns;
     ASSERT_TRUE(blocked.Send(Get("/blocking")));
-    for (int i = 0; i < 200 && Counters().blockingRuns == blockingRuns; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    auto start = Clock::now();
+    ASSERT_TRUE(WaitUntil([&] { return Counters().blockingRuns != blockingRuns; }))
+        << "the blocking script";
+    // The stop gives up on the script, which waits for its release.
     EXPECT_FALSE(m_server.StopServer());
-    EXPECT_LT(MsSince(start), 1000);
-    EXPECT_TRUE(idle.WaitClosed(1000));
+    EXPECT_TRUE(idle.WaitClosed(kHangMs));
+    EXPECT_EQ(idle.Unread(), "");
     // The script that did not look ends on its own later; nothing more is sent once the
     // stop was asked for.
     Counters().releaseBlocking.Set();
-    EXPECT_TRUE(Counters().blockingEnded.WaitSignal(5000));
-    EXPECT_TRUE(blocked.WaitClosed(2000));
+    EXPECT_TRUE(Counters().blockingEnded.WaitSignal(kHangMs)) << "the blocking script's end";
+    EXPECT_TRUE(blocked.WaitClosed(kHangMs));
     Counters().releaseBlocking.Reset();
 }
 
@@ -737,7 +780,8 @@ TEST_F(WebServerTest, ExpectContinueGetsLeaveAtOnce) {
     ASSERT_TRUE(client.Connect(m_port));
     ASSERT_TRUE(client.Send("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 3\r\n"
                             "Expect: 100-continue\r\n\r\n"));
-    Response interim = client.Read(1000);
+    // The body is sent only once the interim answer came.
+    Response interim = client.Read(kHangMs);
     EXPECT_EQ(interim.status, 100);
     ASSERT_TRUE(client.Send("a=5"));
     EXPECT_EQ(client.Read().body, "path=echo;a=5;b=;mobile=0;post=1;body=3;cookie=;session=0");

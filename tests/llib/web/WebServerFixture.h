@@ -28,6 +28,11 @@ struct ScriptCounters {
 };
 ScriptCounters& Counters();
 
+// The time a wait for something the test set going may take before it counts as hung.
+inline constexpr int kHangMs = 60000;
+// Polls until done, for kHangMs at most; true when it came.
+bool WaitUntil(const std::function<bool()>& done);
+
 // Registers the test scripts (once for the program).
 void InstallTestScripts();
 

@@ -43,6 +43,8 @@ public:
     Response Read(int timeoutMs = 3000, bool bodyToClose = false);
     // True when the server closed (end of stream or reset) within the time.
     bool WaitClosed(int timeoutMs = 3000);
+    // What came and was not read as an answer (by WaitClosed too).
+    const std::string& Unread() const { return m_pending; }
     void Close();
     int Descriptor() const { return m_socket; }
 

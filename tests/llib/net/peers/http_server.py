@@ -86,7 +86,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", "1000000")
             self.end_headers()
             self.raw(b"y" * 100)
-            time.sleep(30)
+            time.sleep(600)  # beyond the client's wait for the body: only a stop ends it
         elif path == "/d/f.bin":
             self.reply(302, headers=[("Location", "new.bin")])
         elif path == "/d/up.bin":
