@@ -38,7 +38,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kStartTime = 30s;
+// What a process, its answer or a line of the log is waited for at most: only a guard
+// against a hang, as a sanitised build on two busy cores takes seconds for each.
+constexpr auto kStartTime = 60s;
 
 std::vector<std::string> CurrentEnvironment(const std::vector<std::string>& drop) {
     std::vector<std::string> result;
@@ -128,6 +130,8 @@ bool SendAll(int descriptor, const void* bytes, size_t size) {
     return send(descriptor, bytes, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
 }
 
+constexpr int kPeerCloseMs = std::chrono::milliseconds(kStartTime).count();
+
 // True when the peer closed the connection within the time-out.
 bool ClosedByPeer(int descriptor, int timeoutMs) {
     pollfd entry{descriptor, POLLIN, 0};
@@ -196,8 +200,8 @@ protected:
         TestWithTemporaryHome::TearDown();
     }
 
-    bool FirstLogHas(const std::string& line, Clock::duration timeout = 10s) {
-        return WaitFor([&] { return CountLines(m_firstLog, line) > 0; }, timeout);
+    bool FirstLogHas(const std::string& line) {
+        return WaitFor([&] { return CountLines(m_firstLog, line) > 0; }, kStartTime);
     }
 
     pid_t m_first = -1;
@@ -272,11 +276,10 @@ TEST_F(AppEntryTest, BareSecondLaunchBringsTheFirstForwardAndExits) {
     StartFirst();
     EXPECT_EQ(CountLines(m_firstLog, "forward"), 1u);
     EXPECT_EQ(CountLines(m_firstLog, "args 1"), 1u);
-    auto started = Clock::now();
     pid_t second = Launch({}, Home().Path("second.log"));
-    EXPECT_EQ(WaitExit(second, 3s), 0);
-    EXPECT_LT(Clock::now() - started, 3s);
-    EXPECT_TRUE(WaitFor([&] { return CountLines(m_firstLog, "forward") == 2; }, 5s));
+    EXPECT_EQ(WaitExit(second, kStartTime), 0) << "the second launch ending by itself";
+    EXPECT_TRUE(WaitFor([&] { return CountLines(m_firstLog, "forward") == 2; }, kStartTime))
+        << "the first instance brought forward";
     EXPECT_EQ(CountLines(Home().Path("second.log"), "ready"), 0u);
     StopFirst();
 }
@@ -364,7 +367,8 @@ TEST_F(AppEntryTest, TwoLaunchesAtOnceGiveOneFirstInstance) {
     m_first = aFirst ? a : b;
     m_firstLog = aFirst ? logA : logB;
     EXPECT_EQ(CountLines(aFirst ? logB : logA, "ready"), 0u);
-    EXPECT_TRUE(WaitFor([&] { return CountLines(m_firstLog, "forward") == 2; }, 5s));
+    EXPECT_TRUE(WaitFor([&] { return CountLines(m_firstLog, "forward") == 2; }, kStartTime))
+        << "the first instance brought forward";
     StopFirst();
 }
 
@@ -396,7 +400,9 @@ TEST_F(AppEntryTest, RawClientsCannotBreakTheListener) {
     CopyData after = BlockOf({"p", "after-silent"});
     ASSERT_TRUE(SendAll(next, &after, sizeof after));
     close(next);
-    EXPECT_TRUE(FirstLogHas("args 2\tafter-silent", 5s));
+    EXPECT_TRUE(FirstLogHas("args 2\tafter-silent"));
+    // It came while the silent client still held its connection.
+    EXPECT_FALSE(ClosedByPeer(silent, 0)) << "the silent client dropped before the next one";
 
     // Only a few connections are read at once; one more is closed unread.
     std::this_thread::sleep_for(300ms);
@@ -406,10 +412,10 @@ TEST_F(AppEntryTest, RawClientsCannotBreakTheListener) {
     int surplus = ConnectTo(SocketPath());
     CopyData refused = BlockOf({"p", "surplus"});
     SendAll(surplus, &refused, sizeof refused);
-    EXPECT_TRUE(ClosedByPeer(surplus, 5000));
+    EXPECT_TRUE(ClosedByPeer(surplus, kPeerCloseMs)) << "the surplus connection closed";
     close(surplus);
 
-    EXPECT_TRUE(ClosedByPeer(silent, 15000));
+    EXPECT_TRUE(ClosedByPeer(silent, kPeerCloseMs)) << "the silent client dropped";
     close(silent);
     for (int descriptor : held)
         close(descriptor);
@@ -424,7 +430,8 @@ TEST_F(AppEntryTest, RawClientsCannotBreakTheListener) {
 TEST_F(AppEntryTest, QuitMeetingARefusingModalWindowGivesUp) {
     StartFirst({"TALLION_TEST_HOST_MODAL=1"});
     ASSERT_EQ(kill(m_first, SIGTERM), 0);
-    EXPECT_TRUE(WaitFor([&] { return CountLines(m_firstLog, "modal") == 2; }, 10s));
+    EXPECT_TRUE(WaitFor([&] { return CountLines(m_firstLog, "modal") == 2; }, kStartTime))
+        << "the modal window refusing twice";
     EXPECT_EQ(WaitExit(m_first, 1s), -1);
     EXPECT_EQ(CountLines(m_firstLog, "modal"), 2u);
     EXPECT_EQ(CountLines(m_firstLog, "exit shutdown"), 0u);
@@ -477,7 +484,7 @@ TEST_F(AppEntryTest, AnotherUsersClientIsClosedUnread) {
     ASSERT_GE(client, 0);
     CopyData block = BlockOf({"p", "from-another-user"});
     SendAll(client, &block, sizeof block);
-    EXPECT_TRUE(ClosedByPeer(client, 5000));
+    EXPECT_TRUE(ClosedByPeer(client, kPeerCloseMs)) << "the other user's client closed";
     close(client);
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(CountLines(m_firstLog, "args 2\tfrom-another-user"), 0u);

@@ -24,6 +24,9 @@
 
 namespace {
 
+// How long an awaited event may take at most: a guard against a hang only.
+constexpr int kEventMs = 60000;
+
 class PushNotificationClientTest : public tallion_test::MainDialogTest {
 protected:
     void SetUp() override {
@@ -56,7 +59,7 @@ protected:
         return *window;
     }
     // Runs the main loop until the info bar shows or the time is up.
-    bool WaitForInfoBar(int ms = 10000) {
+    bool WaitForInfoBar(int ms = kEventMs) {
         const auto start = std::chrono::steady_clock::now();
         while (!window->infoBar.IsVisible() && net_test::ElapsedMs(start) < ms)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -70,7 +73,7 @@ protected:
         window->infoBar.EvLButtonUp(x, y);
         QCoreApplication::processEvents();
     }
-    std::string Opened(int waitMs = 3000) { return m_browser->Opened(waitMs); }
+    std::string Opened(int waitMs = kEventMs) { return m_browser->Opened(waitMs); }
 
     std::unique_ptr<net_test::IdleBrowser> m_browser;
     std::unique_ptr<net_test::PeerProcess> m_server;
@@ -115,7 +118,7 @@ TEST_F(PushNotificationClientTest, ANoticeWaitsWhileTheWindowIsNotActive) {
     other.show();
     other.activateWindow();
     const auto start = std::chrono::steady_clock::now();
-    while (QApplication::activeWindow() != &other && net_test::ElapsedMs(start) < 5000)
+    while (QApplication::activeWindow() != &other && net_test::ElapsedMs(start) < kEventMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_EQ(QApplication::activeWindow(), &other);
 
@@ -123,8 +126,10 @@ TEST_F(PushNotificationClientTest, ANoticeWaitsWhileTheWindowIsNotActive) {
     client.Init(*window);
     // The notice is fetched and offered again and again; nothing shows meanwhile.
     const std::string requests = Home().Path("site/requests.log");
-    while (!std::filesystem::exists(requests) && net_test::ElapsedMs(start) < 10000)
+    const auto initialised = std::chrono::steady_clock::now();
+    while (!std::filesystem::exists(requests) && net_test::ElapsedMs(initialised) < kEventMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(std::filesystem::exists(requests)) << "the notices fetched";
     EXPECT_FALSE(WaitForInfoBar(400));
     EXPECT_TRUE(client.IsRunning()) << "it waits and looks again";
     EXPECT_EQ(LPushNotificationSettingsRecord::ViewedGet("spring"), 0);
@@ -133,7 +138,7 @@ TEST_F(PushNotificationClientTest, ANoticeWaitsWhileTheWindowIsNotActive) {
     ASSERT_TRUE(WaitForInfoBar());
     EXPECT_STREQ(window->infoBar.GetMessageText(), "春の新機能をご紹介します。");
     const auto ended = std::chrono::steady_clock::now();
-    while (client.IsRunning() && net_test::ElapsedMs(ended) < 5000)
+    while (client.IsRunning() && net_test::ElapsedMs(ended) < kEventMs)
         usleep(10000);
     EXPECT_FALSE(client.IsRunning()) << "one notice per run";
 }
@@ -191,12 +196,11 @@ TEST_F(PushNotificationClientTest, NoFetchOnTheFirstRunsAndAStopEndsTheWaitAtOnc
         EXPECT_FALSE(client.IsRunning());
     }
     LUserSettingSetString("Settings", "Runs", "2");
-    LPushNotificationClient::SetWaits(300000, 60000);
+    // A first wait of hours: the stop returning at all ended it.
+    LPushNotificationClient::SetWaits(4 * 3600 * 1000, 60000);
     LPushNotificationClient client;
     client.Init(*window);
-    const auto start = std::chrono::steady_clock::now();
     client.StopThreadNow();
-    EXPECT_LT(net_test::ElapsedMs(start), 1000);
     std::ifstream requests(Home().Path("site/requests.log"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(requests), {}), "") << "nothing fetched";
 }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -132,12 +133,20 @@ protected:
             thread.Wake();
             thread.Start(kLThreadPriorityService);
             // The cycle ends in the 15-minute wait: the item download is its last request.
-            auto end = std::chrono::steady_clock::now() + 10s;
-            while (std::chrono::steady_clock::now() < end && !CycleDone())
-                std::this_thread::sleep_for(20ms);
+            EXPECT_TRUE(WaitFor([&] { return CycleDone(); })) << "the cycle's item download";
             std::this_thread::sleep_for(200ms);
         }
         return messages.Texts();
+    }
+    // Only a guard against a hang: a busy machine takes seconds.
+    static bool WaitFor(const std::function<bool()>& condition) {
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
     }
     bool CycleDone() const {
         for (const std::string& line : Requests()) {
@@ -353,15 +362,15 @@ TEST_F(ItemSyncTest, RefusalsAndBrokenFilesDeleteNothing) {
     }
 }
 
-TEST_F(ItemSyncTest, UnreachableServerIsReportedAndStopIsQuick) {
+TEST_F(ItemSyncTest, UnreachableServerIsReportedAndStopEndsTheWaitForIt) {
     Configure(R"({"silent": true})");
     Messages messages;
     ItemSyncThread thread(*m_profile, &messages);
     thread.Start(kLThreadPriorityService);
-    std::this_thread::sleep_for(500ms);
-    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitFor([&] { return CycleDone(); })) << "the item download's request";
+    // The server holds its answer back: a wait that ran out would report its failure.
     thread.StopThreadNow();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
 
     m_server.reset();
     LinkSyncJobData data(*m_profile);

@@ -180,11 +180,10 @@ TEST_F(ReconcileTest, DroppedDownloadDecidesNothing) {
 TEST_F(ReconcileTest, StoppedDownloadDecidesNothing) {
     Device device = MakeDevice("device");
     SyncedAt(device, kRecord, "v1");
-    SetFaults(R"({"slow": {"/2/files/download": 3}})");
+    // The store holds the download back for an hour: the stop ends it, not a time-out.
+    SetFaults(R"({"slow": {"/2/files/download": 3600}})");
     net_test::RecordingProcess stopping(300);
-    auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(device.SyncRemote(*m_client, stopping, {{kRecord, false}}), kLProcessStopped);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1300));
     EXPECT_EQ(Read(device.Live(kRecord)), "v1");
     EXPECT_EQ(device.requeued.size(), 1u);
 }

@@ -60,8 +60,11 @@ private:
     std::vector<unsigned> m_codes;
 };
 
+// The limit only guards against a hang: a busy machine takes seconds.
+constexpr auto kEventLimit = 60s;
+
 template <class Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit) {
+bool WaitFor(Condition condition, std::chrono::milliseconds limit = kEventLimit) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         if (condition())
@@ -141,7 +144,7 @@ protected:
 TEST_F(SyncThreadTest, PipeTakesWholeBlocksOfSyncedPathsOnly) {
     m_thread->SetPipeReadLimitMs(500);
     m_thread->CreatePipe();
-    ASSERT_TRUE(WaitFor([] { return LFile::TestFileExists(PipePath().c_str()); }, 2s));
+    ASSERT_TRUE(WaitFor([] { return LFile::TestFileExists(PipePath().c_str()); })) << "the pipe";
     struct stat status {};
     ASSERT_EQ(stat(PipePath().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
@@ -163,7 +166,7 @@ TEST_F(SyncThreadTest, PipeTakesWholeBlocksOfSyncedPathsOnly) {
     ASSERT_GE(silent, 0);
     std::this_thread::sleep_for(50ms);
     SendBlock(Block(invoice));
-    EXPECT_TRUE(WaitFor([&] { return ListText() == customer + "\n" + invoice + "\n"; }, 20s))
+    EXPECT_TRUE(WaitFor([&] { return ListText() == customer + "\n" + invoice + "\n"; }))
         << ListText();
     close(silent);
 }
@@ -172,7 +175,7 @@ TEST_F(SyncThreadTest, PipeClosesPeersOfAnotherUser) {
     if (getuid() != 0)
         GTEST_SKIP() << "needs to switch user";
     m_thread->CreatePipe();
-    ASSERT_TRUE(WaitFor([] { return LFile::TestFileExists(PipePath().c_str()); }, 2s));
+    ASSERT_TRUE(WaitFor([] { return LFile::TestFileExists(PipePath().c_str()); })) << "the pipe";
     // Open the way for the other user, as a careless setup would: only the folders of the
     // test's own home, never those above it.
     ASSERT_EQ(PipePath().rfind(Home().Root() + "/", 0), 0u);
@@ -199,7 +202,7 @@ TEST_F(SyncThreadTest, PipeClosesPeersOfAnotherUser) {
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(ListText(), "");
     SendBlock(block);
-    EXPECT_TRUE(WaitFor([&] { return !ListText().empty(); }, 2s));
+    EXPECT_TRUE(WaitFor([&] { return !ListText().empty(); })) << "the own user's block";
 }
 
 TEST_F(SyncThreadTest, PipeFolderThatOthersCanWriteIsRefused) {
@@ -342,37 +345,35 @@ TEST_F(SyncThreadTest, StoreEditLeftForLaterIsAppliedBeforeALocalEdit) {
     }
 }
 
-TEST_F(SyncThreadTest, RunningThreadSyncsReportedChangesAndStopsQuickly) {
+TEST_F(SyncThreadTest, RunningThreadSyncsReportedChangesAndStopsMidTransfer) {
     SetFaults(R"({"changes": true})");
     m_thread->SetIdleWaitMs(100);
     m_thread->CreatePipe();
     m_thread->Start(kLThreadPriorityService);
-    ASSERT_TRUE(WaitFor([] { return LFile::TestFileExists(PipePath().c_str()); }, 2s));
-    ASSERT_TRUE(WaitFor(
-        [] {
-            char value[kLFixedBufferSize];
-            _LSharedSettingGetString("Settings", "SyncIsActive", "", value);
-            return value[0] == '1';
-        },
-        5s));
+    ASSERT_TRUE(WaitFor([] { return LFile::TestFileExists(PipePath().c_str()); })) << "the pipe";
+    ASSERT_TRUE(WaitFor([] {
+        char value[kLFixedBufferSize];
+        _LSharedSettingGetString("Settings", "SyncIsActive", "", value);
+        return value[0] == '1';
+    })) << "the thread marked active";
     Write(Live("Customers/C1.dat"), "saved");
     LFileStoreSyncFileChanged(Live("Customers/C1.dat").c_str());
-    EXPECT_TRUE(WaitFor([&] { return StoreText("Customers/C1.dat") == "saved"; }, 10s));
-    EXPECT_TRUE(WaitFor(
-        [] {
-            char elapsed[kLFixedBufferSize];
-            LUserSettingGetString("Sync", "SyncLastUpdateTime", "", elapsed);
-            return elapsed[0] != 0;
-        },
-        5s));
+    EXPECT_TRUE(WaitFor([&] { return StoreText("Customers/C1.dat") == "saved"; }))
+        << "the reported change uploaded";
+    EXPECT_TRUE(WaitFor([] {
+        char elapsed[kLFixedBufferSize];
+        LUserSettingGetString("Sync", "SyncLastUpdateTime", "", elapsed);
+        return elapsed[0] != 0;
+    })) << "a pass's time noted";
 
-    // A stop in the middle of a transfer.
-    SetFaults(R"({"changes": true, "slow": {"/2/files/list_folder/continue": 5}})");
+    // A stop in the middle of a transfer: the store now holds back every answer of a pass
+    // for an hour, so the stop returning at all ended the wait. The store logs a request
+    // only once it answers, so the pause only gives the thread time to get there.
+    SetFaults(R"({"changes": true, "slow": {"/2/files/list_folder/longpoll": 3600,
+                                              "/2/files/list_folder/continue": 3600}})");
     std::this_thread::sleep_for(600ms);
-    auto start = std::chrono::steady_clock::now();
     m_thread->StopPipe();
     m_thread->StopThreadNow();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
     char value[kLFixedBufferSize];
     _LSharedSettingGetString("Settings", "SyncIsActive", "", value);
     EXPECT_STREQ(value, "0");
@@ -382,12 +383,15 @@ TEST_F(SyncThreadTest, LongPollBackOffHoldsEvenWhenWoken) {
     ASSERT_EQ(m_client->UpdateCursor(m_process), kLProcessDone);
     SetFaults(R"({"changes": false, "backoff": 2})");
     m_thread->SetIdleWaitMs(100);
+    const auto started = std::chrono::steady_clock::now();
     m_thread->Start(kLThreadPriorityService);
-    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(WaitFor([&] { return !Requests("/2/files/list_folder/longpoll").empty(); }))
+        << "the first long poll";
     m_thread->AddSyncItem(Live("Customers/C1.dat").c_str());
-    std::this_thread::sleep_for(700ms);
-    EXPECT_EQ(Requests("/2/files/list_folder/longpoll").size(), 1u);
-    EXPECT_TRUE(WaitFor([&] { return Requests("/2/files/list_folder/longpoll").size() >= 2; }, 4s));
+    EXPECT_TRUE(WaitFor([&] { return Requests("/2/files/list_folder/longpoll").size() >= 2; }))
+        << "the long poll after the back-off";
+    // The back-off counts from the first poll, which came after the start.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 2s);
     m_thread->StopThreadNow();
     auto codes = m_notifications.Codes();
     ASSERT_FALSE(codes.empty());
@@ -400,7 +404,7 @@ TEST_F(SyncThreadTest, RefusedTokenIsReportedOnce) {
     m_thread->Configure(&refused, &m_notifications, &fileStoreSyncFolderVetoer);
     m_thread->SetIdleWaitMs(60000);
     m_thread->Start(kLThreadPriorityService);
-    EXPECT_TRUE(WaitFor([&] { return !m_notifications.Codes().empty(); }, 5s));
+    EXPECT_TRUE(WaitFor([&] { return !m_notifications.Codes().empty(); })) << "a notification";
     m_thread->StopThreadNow();
     auto codes = m_notifications.Codes();
     ASSERT_FALSE(codes.empty());

@@ -137,28 +137,28 @@ TEST_F(TwoDeviceSyncTest, SavedCustomerReachesTheOtherDevice) {
     Write(first.Shared("Customers/C0.dat"), "Name=%E6%9C%80%E5%88%9D");
 
     ASSERT_TRUE(first.Start("seed", ports));
-    ASSERT_TRUE(WaitFor([&] { return StoreText("Customers/C0.dat") != "<missing>"; }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return StoreText("Customers/C0.dat") != "<missing>"; }, 60s));
     ASSERT_TRUE(second.Start("adopt", ports));
     EXPECT_TRUE(WaitFor(
-        [&] { return Read(second.Shared("Customers/C0.dat")) == "Name=%E6%9C%80%E5%88%9D"; }, 30s));
+        [&] { return Read(second.Shared("Customers/C0.dat")) == "Name=%E6%9C%80%E5%88%9D"; }, 60s));
 
     ASSERT_EQ(first.Save("C1", "Tanaka"), 0);
     std::string saved = Read(first.Shared("Customers/C1.dat"));
     ASSERT_NE(saved, "<missing>");
-    EXPECT_TRUE(WaitFor([&] { return Read(second.Shared("Customers/C1.dat")) == saved; }, 30s));
+    EXPECT_TRUE(WaitFor([&] { return Read(second.Shared("Customers/C1.dat")) == saved; }, 60s));
     EXPECT_TRUE(WaitFor(
         [&] {
             std::string log = Read(second.NotifyLog());
             return log.find("501\n") != std::string::npos && log.rfind("500\n") > log.find("501");
         },
-        30s));
+        60s));
 
     // The first download of the next record is dropped: nothing is lost, it comes later.
     SetFaults(R"({"changes": true, "drop_first": {"/2/files/download": 1}})");
     ASSERT_EQ(first.Save("C2", "Suzuki"), 0);
     std::string second_saved = Read(first.Shared("Customers/C2.dat"));
     EXPECT_TRUE(
-        WaitFor([&] { return Read(second.Shared("Customers/C2.dat")) == second_saved; }, 30s));
+        WaitFor([&] { return Read(second.Shared("Customers/C2.dat")) == second_saved; }, 60s));
     EXPECT_EQ(Read(first.Shared("Customers/C2.dat")), second_saved);
     EXPECT_EQ(Read(first.Shared("Customers/C1.dat")), saved);
     EXPECT_EQ(Read(second.Shared("Customers/C1.dat")), saved);

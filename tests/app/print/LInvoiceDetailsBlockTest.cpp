@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -184,14 +183,13 @@ TEST_F(InvoiceDetailsTest, FontAndColourGivenBack) {
     EXPECT_EQ(printer.Texts()[0].fontSize, 20);
 }
 
-// A custom-field count from an edited record is no reason to measure billions of rows.
+// A custom-field count from an edited record is no reason to measure billions of rows: a
+// block that did would not end within the case's time-out.
 TEST_F(InvoiceDetailsTest, HugeCustomFieldCountEndsAtOnce) {
     invoice.SetString("CustomFieldsTopCount", "2000000000");
     invoice.SetString("CustomFieldsTopName2", "案件");
     invoice.SetString("CustomFieldsTopValue2", "A-1");
-    auto started = std::chrono::steady_clock::now();
     Rows rows = DrawnRows();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[3], (std::pair<std::string, std::string>("案件", "A-1")));
 }

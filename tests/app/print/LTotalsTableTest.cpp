@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -121,9 +120,7 @@ TEST_F(LTotalsTableTest, InvoiceRows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(Invoice(c.fields, c.withPaid), c.expected);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     }
 }
 

@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
+#include <future>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -28,6 +29,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace tallion_test;
+
+// What an awaited event may take at most: only a guard against a hang.
+constexpr auto kEventTime = 60s;
+constexpr int kEventMs = 60000;
 
 std::string Bytes(const LSizedArray<unsigned char>& data) {
     return std::string(reinterpret_cast<const char*>(data.GetArray()), data.GetSize());
@@ -54,12 +59,13 @@ TEST_F(LServiceEngineProxyTest, StoppedServiceAnswersNothingAtOnce) {
     MainEngineProxy proxy;
     EXPECT_EQ(LServiceEngineProxy::pInstance.load(), &proxy);
     EXPECT_FALSE(proxy.Start());
-    auto started = ServiceClock::now();
+    // Answers waited for for hours: the calls returning at all waited for none.
+    constexpr unsigned kHoursMs = 4 * 3600 * 1000;
+    LServiceEngineProxy::SetTimeoutsForTest(kHoursMs, kHoursMs);
     EXPECT_EQ(proxy.ControlWithResult(kServiceCommandAlive, nullptr, 0), 0);
     LSizedArray<unsigned char> data;
     EXPECT_EQ(proxy.ControlWithReturnData(kServiceCommandGetVersion, nullptr, 0, data), 0);
     EXPECT_EQ(data.GetSize(), 0u);
-    EXPECT_LT(ServiceClock::now() - started, 100ms);
 }
 
 // The service-control functions' handle makes a connected proxy exist while it lives and
@@ -151,13 +157,13 @@ TEST_F(LServiceEngineProxyTest, RestartedServiceIsFoundAgain) {
         ASSERT_TRUE(proxy.Start());
         ASSERT_EQ(proxy.ControlWithResult(kServiceCommandAlive, nullptr, 0), 1);
         ASSERT_TRUE(first.Signal(SIGKILL));
-        EXPECT_EQ(first.WaitExit(5s), 128 + SIGKILL);
+        EXPECT_EQ(first.WaitExit(kEventTime), 128 + SIGKILL);
     }
-    EXPECT_TRUE(WaitUntil([&] { return !proxy.IsConnected(); }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return !proxy.IsConnected(); }, kEventTime)) << "the drop seen";
     EXPECT_EQ(proxy.ControlWithResult(kServiceCommandAlive, nullptr, 0), 0);
     ServiceProcess second;
     StartService(second);
-    EXPECT_TRUE(WaitUntil([&] { return proxy.IsConnected(); }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return proxy.IsConnected(); }, kEventTime)) << "a reconnection";
     EXPECT_EQ(proxy.ControlWithResult(kServiceCommandAlive, nullptr, 0), 1);
 }
 
@@ -188,7 +194,7 @@ TEST_F(LServiceEngineProxyTest, NotificationsReachTheTargetOnTheMainThread) {
         loop->Watch(target.done.GetReadDescriptor());
         std::atomic<bool> timedOut{false};
         std::thread guard([&] {
-            if (!target.done.WaitSignal(10000)) {
+            if (!target.done.WaitSignal(kEventMs)) {
                 timedOut = true;
                 target.done.Set();
             }
@@ -223,7 +229,9 @@ TEST_F(LServiceEngineProxyTest, ServiceLogLinesReachTheStatusWindow) {
         ASSERT_TRUE(proxy.Start());
         // A refused command is logged by the service.
         proxy.Control(42, nullptr, 0);
-        EXPECT_TRUE(WaitUntil([&] { return window.Text().find("(42)") != std::string::npos; }, 5s));
+        EXPECT_TRUE(
+            WaitUntil([&] { return window.Text().find("(42)") != std::string::npos; }, kEventTime))
+            << "the service's log line";
     }
     gLLog.AttachStatusWindow(nullptr);
     EXPECT_NE(window.Text().find("受け付けないコマンド"), std::string::npos) << window.Text();
@@ -241,17 +249,20 @@ TEST_F(LServiceEngineProxyTest, LateAnswersAndOversizedMessagesAreDropped) {
     ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(listen(listening, 5), 0);
     std::atomic<int> accepted{0};
+    // The first answer comes only once its caller has given up, and before the next request.
+    std::promise<void> gaveUp, lateSent;
     std::thread peer([&] {
         int connection = accept(listening, nullptr, nullptr);
         ++accepted;
         ServiceMessageHeader first{}, second{};
         ServiceMessagePayload payload;
-        ServiceMessageWaitReadable(connection, -1, 5000);
+        ServiceMessageWaitReadable(connection, -1, kEventMs);
         ServiceMessageReceive(connection, first, payload, -1);
-        std::this_thread::sleep_for(400ms);
+        gaveUp.get_future().wait();
         ServiceMessageHeader late{kServiceMessageMagic, kServiceKindReply, 1, 4, first.sequence};
         ServiceMessageSend(connection, late, "late", 4, 1000);
-        ServiceMessageWaitReadable(connection, -1, 5000);
+        lateSent.set_value();
+        ServiceMessageWaitReadable(connection, -1, kEventMs);
         ServiceMessageReceive(connection, second, payload, -1);
         ServiceMessageHeader next{kServiceMessageMagic, kServiceKindReply, 1, 4, second.sequence};
         ServiceMessageSend(connection, next, "next", 4, 1000);
@@ -267,11 +278,14 @@ TEST_F(LServiceEngineProxyTest, LateAnswersAndOversizedMessagesAreDropped) {
     ASSERT_TRUE(proxy.Start());
     LSizedArray<unsigned char> data;
     EXPECT_EQ(proxy.ControlWithReturnData(kServiceCommandGetVersion, nullptr, 0, data), 0);
-    std::this_thread::sleep_for(400ms);
+    gaveUp.set_value();
+    lateSent.get_future().wait();
+    // The next answer comes at once; the minute only guards against a hang.
+    LServiceEngineProxy::SetTimeoutsForTest(kEventMs, kEventMs);
     EXPECT_EQ(proxy.ControlWithReturnData(kServiceCommandGetVersion, nullptr, 0, data), 1);
     EXPECT_EQ(Bytes(data), "next");
     // The oversized message ends the connection; the proxy connects again by itself.
-    EXPECT_TRUE(WaitUntil([&] { return accepted == 2; }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return accepted == 2; }, kEventTime)) << "a reconnection";
     proxy.Disconnect();
     peer.join();
     close(listening);

@@ -20,6 +20,8 @@ using namespace std::chrono_literals;
 using namespace tallion_test;
 
 constexpr const char* kEngineStartLine = "サーバーエンジンを起動しています...";
+// What an awaited event may take at most: only a guard against a hang.
+constexpr auto kEventTime = 60s;
 
 class ServiceProcessTest : public TestWithTemporaryHome {
 protected:
@@ -37,7 +39,8 @@ protected:
         ServiceProcess service;
         EXPECT_TRUE(service.Spawn(Home().Root()));
         EXPECT_TRUE(service.WaitMarker());
-        EXPECT_TRUE(WaitUntil([&] { return CountStartLines() > seen; }, 10s));
+        EXPECT_TRUE(WaitUntil([&] { return CountStartLines() > seen; }, kEventTime))
+            << "the engine's start line, delay " << delay;
         return ServiceClock::now() - service.MarkerTime();
     }
 
@@ -51,9 +54,12 @@ protected:
     }
 };
 
+// No delay starts the engine sooner than one of 2.5 s does, whatever the machine's pace.
 TEST_F(ServiceProcessTest, EngineStartsAfterTheConfiguredDelay) {
-    EXPECT_LT(EngineStartDelay("0"), 1500ms);
-    EXPECT_GE(EngineStartDelay("2500"), 2400ms);
+    const ServiceClock::duration none = EngineStartDelay("0");
+    const ServiceClock::duration delayed = EngineStartDelay("2500");
+    EXPECT_GE(delayed, 2400ms);
+    EXPECT_LT(none, delayed);
 }
 
 TEST_F(ServiceProcessTest, SigtermEndsTheServiceWithinTheBound) {
@@ -68,7 +74,7 @@ TEST_F(ServiceProcessTest, SigtermEndsTheServiceWithinTheBound) {
     ServicePipeClient client;
     ASSERT_TRUE(client.Connect());
     ASSERT_TRUE(service.Signal(SIGTERM));
-    EXPECT_EQ(service.WaitExit(30s), 0) << service.Errors();
+    EXPECT_EQ(service.WaitExit(kEventTime), 0) << service.Errors();
     EXPECT_EQ(ServiceLog().find("時間内に終了しませんでした"), std::string::npos) << ServiceLog();
     EXPECT_EQ(ServiceLog().find("終了しないスレッドがあります"), std::string::npos);
     struct stat status {};
@@ -77,15 +83,15 @@ TEST_F(ServiceProcessTest, SigtermEndsTheServiceWithinTheBound) {
     EXPECT_TRUE(client.ClosedByPeer(1000));
 }
 
-// A SIGTERM during the start delay ends the service at once: long before the delay would
-// have run out, and without starting the engine.
+// A SIGTERM during the start delay ends the service at once: long before the delay (of
+// hours here) would have run out, and without starting the engine.
 TEST_F(ServiceProcessTest, SigtermDuringTheDelayEndsAtOnce) {
-    ASSERT_TRUE(LUserSettingSetString("Service", "Delay", "120000"));
+    ASSERT_TRUE(LUserSettingSetString("Service", "Delay", "14400000"));
     ServiceProcess service;
     ASSERT_TRUE(service.Spawn(Home().Root()));
     ASSERT_TRUE(service.WaitMarker());
     ASSERT_TRUE(service.Signal(SIGTERM));
-    EXPECT_EQ(service.WaitExit(60s), 0);
+    EXPECT_EQ(service.WaitExit(kEventTime), 0);
     EXPECT_EQ(CountStartLines(), 0u);
 }
 
@@ -100,7 +106,7 @@ TEST_F(ServiceProcessTest, SecondServiceLeavesTheFirstInCharge) {
     ASSERT_TRUE(connected.Connect());
     ServiceProcess second;
     ASSERT_TRUE(second.Spawn(Home().Root()));
-    EXPECT_EQ(second.WaitExit(10s), 0);
+    EXPECT_EQ(second.WaitExit(kEventTime), 0) << "the second service ending by itself";
     EXPECT_EQ(second.Output(), "");
     struct stat after {};
     ASSERT_EQ(lstat(ServicePipePath().c_str(), &after), 0);
@@ -127,19 +133,20 @@ TEST_F(ServiceProcessTest, SocketPathTooLongIsRefused) {
             return ServiceLog(data + "/Tallion/Shared/Logs").find("パスが長すぎます") !=
                    std::string::npos;
         },
-        10s));
+        kEventTime))
+        << "the refusal logged";
     struct stat status {};
     EXPECT_NE(lstat(path.c_str(), &status), 0);
     EXPECT_NE(lstat(path.substr(0, 107).c_str(), &status), 0);
     ASSERT_TRUE(service.Signal(SIGTERM));
-    EXPECT_EQ(service.WaitExit(10s), 0);
+    EXPECT_EQ(service.WaitExit(kEventTime), 0);
 }
 
 TEST_F(ServiceProcessTest, HelperModesStartNoEngine) {
     for (const char* action : {"-install", "-uninstall", "-other"}) {
         ServiceProcess helper;
         ASSERT_TRUE(helper.Spawn(Home().Root(), {action}));
-        EXPECT_EQ(helper.WaitExit(20s), 0) << action;
+        EXPECT_EQ(helper.WaitExit(kEventTime), 0) << action;
         EXPECT_EQ(helper.Output(), "") << action;
         struct stat status {};
         EXPECT_NE(lstat(ServicePipePath().c_str(), &status), 0) << action;

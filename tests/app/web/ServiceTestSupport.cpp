@@ -118,7 +118,7 @@ std::string RunPipeTool(const std::vector<std::string>& arguments, int& status) 
     std::vector<std::string> argv{kPipeTool};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     pid_t pid = SpawnWithOutput(argv, output, "/dev/null");
-    status = pid > 0 ? WaitPid(pid, 15s) : -1;
+    status = pid > 0 ? WaitPid(pid, 60s) : -1;
     std::string text = ReadWholeFile(output);
     unlink(output.c_str());
     return text;

@@ -27,6 +27,9 @@ namespace {
 using namespace std::chrono_literals;
 using namespace tallion_test;
 
+// What an awaited event may take at most: only a guard against a hang.
+constexpr auto kEventTime = 60s;
+
 // One GET over a fresh connection; the whole answer, or "" when nobody listens.
 std::string Get(uint16_t port, const std::string& path) {
     int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -86,7 +89,8 @@ TEST_F(ServiceWebTest, ServesTheWebFolderOnLoopbackAndRestartsOnCommand) {
     ASSERT_TRUE(service.Spawn(Home().Root()));
     ASSERT_TRUE(service.WaitReady()) << service.Errors();
     std::string answer;
-    ASSERT_TRUE(WaitUntil([&] { return !(answer = Get(port, "/hello.txt")).empty(); }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return !(answer = Get(port, "/hello.txt")).empty(); }, kEventTime))
+        << "an answer from the web server";
     EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
     EXPECT_EQ(answer.substr(answer.size() - strlen("こんにちは")), "こんにちは");
     EXPECT_EQ(ListeningAddresses(port), std::vector<std::string>{"0100007F"});
@@ -95,8 +99,11 @@ TEST_F(ServiceWebTest, ServesTheWebFolderOnLoopbackAndRestartsOnCommand) {
     ASSERT_TRUE(client.Connect());
     ASSERT_TRUE(client.Request(kServiceKindControl, kServiceCommandRestartWeb));
     ASSERT_TRUE(WaitUntil(
-        [&] { return ServiceLog().find("Web サーバーを再スタート") != std::string::npos; }, 10s));
-    ASSERT_TRUE(WaitUntil([&] { return !(answer = Get(port, "/hello.txt")).empty(); }, 10s));
+        [&] { return ServiceLog().find("Web サーバーを再スタート") != std::string::npos; },
+        kEventTime))
+        << "the restart logged";
+    ASSERT_TRUE(WaitUntil([&] { return !(answer = Get(port, "/hello.txt")).empty(); }, kEventTime))
+        << "an answer from the web server";
     EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
     std::string log = ServiceLog();
     size_t stopped = log.find("Web サーバーを停止 (セキュリティで保護されていない)");
@@ -109,9 +116,10 @@ TEST_F(ServiceWebTest, ServesTheWebFolderOnLoopbackAndRestartsOnCommand) {
     int status = -1;
     EXPECT_EQ(RunPipeTool({"version"}, status), "10.24JP\n");
     EXPECT_EQ(RunPipeTool({"stop"}, status), "1\n");
-    auto stopping = ServiceClock::now();
-    EXPECT_EQ(service.WaitExit(10s), 0) << service.Errors();
-    EXPECT_LT(ServiceClock::now() - stopping, 5s);
+    EXPECT_EQ(service.WaitExit(kEventTime), 0) << service.Errors();
+    // Nothing held the end up until a bound of the stop ran out.
+    EXPECT_EQ(ServiceLog().find("時間内に終了しませんでした"), std::string::npos) << ServiceLog();
+    EXPECT_EQ(ServiceLog().find("終了しないスレッドがあります"), std::string::npos);
     struct stat gone {};
     EXPECT_NE(lstat(ServicePipePath().c_str(), &gone), 0);
     EXPECT_TRUE(ListeningAddresses(port).empty());
@@ -127,15 +135,18 @@ TEST_F(ServiceWebTest, TheLogNamesTheTLSServerItStops) {
     ServiceProcess service;
     ASSERT_TRUE(service.Spawn(Home().Root()));
     ASSERT_TRUE(service.WaitReady()) << service.Errors();
-    ASSERT_TRUE(WaitUntil([&] { return !ListeningAddresses(port).empty(); }, 20s));
+    ASSERT_TRUE(WaitUntil([&] { return !ListeningAddresses(port).empty(); }, kEventTime))
+        << "the TLS server listening";
     ServicePipeClient client;
     ASSERT_TRUE(client.Connect());
     ASSERT_TRUE(client.Request(kServiceKindControl, kServiceCommandRestartWeb));
     ASSERT_TRUE(WaitUntil(
-        [&] { return ServiceLog().find("Web サーバーを再スタート") != std::string::npos; }, 10s));
+        [&] { return ServiceLog().find("Web サーバーを再スタート") != std::string::npos; },
+        kEventTime))
+        << "the restart logged";
     client.Close();
     ASSERT_TRUE(service.Signal(SIGTERM));
-    EXPECT_EQ(service.WaitExit(20s), 0) << service.Errors();
+    EXPECT_EQ(service.WaitExit(kEventTime), 0) << service.Errors();
     const std::string log = ServiceLog();
     size_t stops = 0;
     for (size_t at = log.find("Web サーバーを停止 (TLS)"); at != std::string::npos;

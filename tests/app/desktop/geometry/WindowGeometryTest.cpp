@@ -27,7 +27,8 @@
 namespace tallion_test {
 namespace {
 
-constexpr int kWindowManagerWaitMs = 3000;
+// Only a guard against a window manager that never does it: a busy machine takes seconds.
+constexpr int kWindowManagerWaitMs = 60000;
 
 bool OnAWindowManager() {
     return QCoreApplication::instance() &&

@@ -67,7 +67,8 @@ public:
     using Script = std::function<void(UserSteps&)>;
     using WindowMatch = std::function<bool(LMacWindow&)>;
 
-    static constexpr int kDefaultWatchdogMs = 20000;
+    // Only a guard against a run that hangs: a busy machine may take seconds for a step.
+    static constexpr int kDefaultWatchdogMs = 60000;
 
     // Installs the idle loop and the question asker and opens the host window.
     DesktopKit();

@@ -35,16 +35,16 @@ void SampleLayout(LDialog& d, int x, int y, bool) {
     d.AddPushButton(kCmCancel, "キャンセル", x + 130, y + 90, 100, 21);
 }
 
-// Fills its field from a timer half a second after it opens; opens a nested text dialog
-// and asks a question on its buttons; refuses OK with an empty field by a bubble and
-// posts a command to its parent on OK.
+// Fills its field from a timer a minute after it opens, the furthest ahead the kit runs
+// timers; opens a nested text dialog and asks a question on its buttons; refuses OK with
+// an empty field by a bubble and posts a command to its parent on OK.
 class SampleDialog : public LDialog, public LTimerHandler {
 public:
     bool Open(QWidget* parent) {
         OpenGenData gen("見本", 360, 125, SampleLayout, true);
         return LDialog::Open(parent, gen);
     }
-    void InitDialog() override { TimerSet(kTimerFill, 500); }
+    void InitDialog() override { TimerSet(kTimerFill, tallion_test::IdleMainLoop::kHorizonMs); }
     void EvTimer(int id) override {
         if (id == kTimerFill)
             SetText(kField, "時間切れ");
@@ -90,7 +90,7 @@ TEST_F(DesktopKitTest, ScriptsNestedWindowsAndRunsTimersWithoutSleeping) {
     wall.start();
     Kit().When("見本", [&](UserSteps& user) {
         EXPECT_EQ(user.Text(kField), "時間切れ");
-        EXPECT_GE(Kit().Loop().Now(), 500u);
+        EXPECT_GE(Kit().Loop().Now(), tallion_test::IdleMainLoop::kHorizonMs);
         user.Press(kOpenNested);
         EXPECT_EQ(user.Text(kField), "内側の名前");
         user.Press(kAsk);
@@ -102,7 +102,8 @@ TEST_F(DesktopKitTest, ScriptsNestedWindowsAndRunsTimersWithoutSleeping) {
     });
     Kit().Answer("続けますか", "いいえ");
     EXPECT_TRUE(Kit().Run([&] { return dialog.Open(Kit().HostView()); }));
-    EXPECT_LT(wall.elapsed(), 5000);
+    // The test clock ran past the timer's minute ahead of the real one.
+    EXPECT_LT(wall.elapsed(), qint64(Kit().Loop().Now())) << "the run slept for the timer";
     EXPECT_STREQ(dialog.result, "内側の名前");
     EXPECT_EQ(dialog.answer, 1);
     EXPECT_EQ(Kit().ShownWindows(), (std::vector<std::string>{"見本", "入れ子"}));

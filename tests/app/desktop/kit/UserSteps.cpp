@@ -77,6 +77,9 @@ QPoint HitPoint(QAbstractButton* button) {
 
 // How long the window system may take to move the focus on two busy cores.
 constexpr int kFocusMoveMs = 10000;
+// How long a size the window manager is asked for may take to arrive: only a guard
+// against one that never does.
+constexpr int kWindowManagerMs = 60000;
 
 // Picks an entry from the open list of a combo box, as a user does with the keyboard.
 bool PickFromList(QComboBox* box, int index) {
@@ -538,7 +541,7 @@ void UserSteps::Resize(int width, int height) {
         // A size the window's minimum clamps still differs from the old one.
         if ((w == width && h == height) || w != oldWidth || h != oldHeight)
             break;
-        if (waited.elapsed() > 5000) {
+        if (waited.elapsed() > kWindowManagerMs) {
             ADD_FAILURE() << "«" << Caption() << "» kept " << w << "×" << h << ", asked " << width
                           << "×" << height;
             break;
@@ -557,7 +560,7 @@ void UserSteps::Maximize() {
     auto fills = [&] { return top->width() >= screen * 9 / 10 && top->width() <= screen; };
     QElapsedTimer waited;
     waited.start();
-    while (!fills() && waited.elapsed() < 5000) {
+    while (!fills() && waited.elapsed() < kWindowManagerMs) {
         m_kit.RunUntilIdle();
         QTest::qWait(10);
     }

@@ -117,7 +117,7 @@ protected:
         DesktopTest::TearDown();
     }
 
-    std::string Opened(int waitMs = 3000) const {
+    std::string Opened(int waitMs = 60000) const {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
         while (!fs::exists(m_browserLog) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

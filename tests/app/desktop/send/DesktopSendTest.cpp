@@ -220,7 +220,7 @@ TEST_F(DesktopSendTest, TheStartUpMakesTheErrorMailer) {
     LOGERRORF("%s", "switched off");
     ASSERT_TRUE(LUserSettingSetString("EmailErrors", "On", "1"));
     LOGERRORF("%s", "在庫ファイルを読めませんでした");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (MessageCount() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     LAppStartupEnd();

@@ -445,12 +445,12 @@ TEST_F(AutomatedEmailTest, TheThreadPassesAtStartAndStopsDuringItsWait) {
     SetCustomer({{"Email", send_test::kCustomerEmail}});
     WriteInvoice("Quotes", "Q1", 1, {{"Date", Day(-2)}});
     m_thread.Start(kLThreadPriorityWindow);
-    for (int i = 0; i < 300 && Field("Quotes", "Q1", "LastAutomatedEmail").empty(); ++i)
+    // A minute only guards against a pass that never comes.
+    for (int i = 0; i < 1200 && Field("Quotes", "Q1", "LastAutomatedEmail").empty(); ++i)
         usleep(50000);
     EXPECT_EQ(Field("Quotes", "Q1", "LastAutomatedEmail"), Day(0));
-    auto start = std::chrono::steady_clock::now();
+    // It now waits a day for the next pass: the stop returning at all ended that wait.
     m_thread.StopThreadNow();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_EQ(MessageCount(), 1u);
 }
 
