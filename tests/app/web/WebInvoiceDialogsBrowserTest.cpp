@@ -50,9 +50,11 @@ TEST_F(WebInvoiceDialogsBrowserTest, PrintLogAndPayNow) {
                            "}; document.getElementById('PrintButton').click(); return "
                            "String(window.printed);"),
               "1");
-    ASSERT_TRUE(browser.WaitFor("true", 100));
-    for (int i = 0; i < 50 && StoredField("", kLListInvoices, "1001", "InvLog") == "<none>"; ++i)
-        browser.WaitFor("false", 100);
+    // The page tells the service of the print after the print panel; wait for its log line.
+    EXPECT_TRUE(tallion_test::WaitUntil(
+        [] { return StoredField("", kLListInvoices, "1001", "InvLog") != "<none>"; },
+        std::chrono::milliseconds(web_kit::Browser::kHangGuardMs)))
+        << "the print never reached the invoice's log";
     const std::string log = StoredField("", kLListInvoices, "1001", "InvLog");
     EXPECT_NE(log.find("2026-"), std::string::npos) << log;
     EXPECT_NE(log.find("請求書1001がadmin@example.jpにより印刷されました。"), std::string::npos)

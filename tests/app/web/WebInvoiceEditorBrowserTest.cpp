@@ -50,8 +50,11 @@ TEST_F(WebInvoiceEditorBrowserTest, NewInvoiceRecordedAndPrinted) {
     EXPECT_EQ(browser.Eval("window.print = function() {}; "
                            "document.getElementById('PrintButton').click(); return 'ok';"),
               "ok");
-    for (int i = 0; i < 50 && StoredField("", kLListInvoices, "10001", "InvLog") == "<none>"; ++i)
-        browser.WaitFor("false", 100);
+    // The page tells the service of the print after the print panel; wait for its log line.
+    EXPECT_TRUE(tallion_test::WaitUntil(
+        [] { return StoredField("", kLListInvoices, "10001", "InvLog") != "<none>"; },
+        std::chrono::milliseconds(web_kit::Browser::kHangGuardMs)))
+        << "the print never reached the invoice's log";
     EXPECT_NE(StoredField("", kLListInvoices, "10001", "InvLog").find("請求書10001が"),
               std::string::npos);
     EXPECT_EQ(browser.AlertText(), "");

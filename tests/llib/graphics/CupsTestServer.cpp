@@ -28,7 +28,8 @@ constexpr const char* kLpadmin = "/usr/sbin/lpadmin";
 constexpr const char* kCupsReject = "/usr/sbin/cupsreject";
 constexpr const char* kCupsDisable = "/usr/sbin/cupsdisable";
 constexpr auto kPollStep = std::chrono::milliseconds(100);
-constexpr int kStartPolls = 150;
+// A minute to listen: only a hang runs it out, even on two busy cores under the sanitizers.
+constexpr int kStartPolls = 600;
 constexpr int kJobPolls = 600;
 constexpr int kStopPolls = 50;
 
