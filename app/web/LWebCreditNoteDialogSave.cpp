@@ -31,7 +31,6 @@ namespace {
 
 constexpr const char* kApplied = "請求書に適用済みの貸方票は変更できません。";
 constexpr const char* kOldRates = "以前の税率で開いた貸方票は変更できません。";
-constexpr const char* kBadChoice = "一覧から選択してください。";
 constexpr const char* kApplyButton = "記録して適用";
 constexpr const char* kMailButton = "記録してメール送信";
 
@@ -64,7 +63,7 @@ bool LWebCreditNoteDialog::ValidateCreditNote(bool applying) {
                               business.GetInvoices().Open(invoice, invoiceKey.c_str());
         if (!recorded && !(WLIsRequestKey(invoiceKey.c_str()) &&
                            business.GetInvoicesDrafts().TestRecordExists(invoiceKey.c_str()))) {
-            PopupControlDataInvalid(110, kBadChoice);
+            PopupControlDataInvalid(110, kWLBadChoiceText);
             return false;
         }
         if (recorded && !LRecordIsOfCustomer(invoice, customer.c_str())) {

@@ -30,6 +30,11 @@ public:
                                      const char* side);
     void CmCustomFieldsPDLSelChanged(const LCustomFields& fields, int listId, int editId);
 
+    // The shipping tax's choices: the tax list without its first entry, "デフォルト".
+    std::vector<std::string> ShippingTaxChoices() const;
+    // The shipping tax's position in those choices by the name posted (0, none, when the
+    // locked list posted nothing); -1 when the name is not among them.
+    int PostedShippingTax() const;
     bool ValidateInvoice();
     bool ValidateDraftInvoice();
     // True when the typed name needs no question; else the answer shows the panel.

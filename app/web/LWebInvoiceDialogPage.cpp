@@ -88,6 +88,12 @@ void LWebInvoiceDialog::AddPullDownListCustomFields(int listId, int editId,
              editId, editId, GetControlValue(editId), editScript);
 }
 
+std::vector<std::string> LWebInvoiceDialog::ShippingTaxChoices() const {
+    std::vector<std::string> taxes = LInvItemLines(*m_pBusiness, false, false).TaxChoices();
+    taxes.erase(taxes.begin());
+    return taxes;
+}
+
 void LWebInvoiceDialog::Generate() {
     LProfile* business = GetBusiness();
     if (!business)
@@ -132,10 +138,7 @@ void LWebInvoiceDialog::Generate() {
     AddInputWithAdditionalInfo(138, "送料：",
                                m_bShippingLocked ? "readonly" : "onblur='doChangeShippingCost()'",
                                24, true);
-    LInvItemLines taxLines(*business, false, false);
-    std::vector<std::string> taxes = taxLines.TaxChoices();
-    taxes.erase(taxes.begin());
-    AddPullDownList(215, "送料への課税：", taxes, true,
+    AddPullDownList(215, "送料への課税：", ShippingTaxChoices(), true,
                     m_bShippingLocked ? "disabled" : "onchange='doChangeShippingCost()'");
     AddInputWithAdditionalInfo(140, "配送伝票番号：", "", 24, true);
     AddInputWithAdditionalInfo(150, "取引先注文番号：", "", 24, true);

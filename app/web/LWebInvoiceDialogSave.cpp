@@ -25,13 +25,13 @@
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-constexpr const char* kBadChoice = "一覧から選択してください。";
 constexpr int kQuoteStatusInvoiced = 2;
 constexpr int kOrderStatusInvoiced = 1;
 
@@ -66,13 +66,16 @@ bool LWebInvoiceDialog::ValidateInvoice() {
     }
     if (!CheckCustomerName(true) || !CheckDocumentTax())
         return false;
-    LInvItemLines lines(business, false, false);
-    const long shippingTax = PostedIndex(GetControlValue(215, "0$"));
-    if (shippingTax < 0 || static_cast<size_t>(shippingTax) + 1 >= lines.TaxChoices().size()) {
-        PopupControlDataInvalid(215, kBadChoice);
+    if (PostedShippingTax() < 0) {
+        PopupControlDataInvalid(215, kWLBadChoiceText);
         return false;
     }
     return CheckLines();
+}
+
+int LWebInvoiceDialog::PostedShippingTax() const {
+    const char* posted = GetControlValue(215);
+    return *posted ? WLPullDownEntry(posted, ShippingTaxChoices()) : 0;
 }
 
 bool LWebInvoiceDialog::IsShowNewCustomerSaveOptions(const char* stored, const char* typed) {
@@ -187,8 +190,7 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
     invoice.SetInt("PaymentTerms", terms);
     invoice.SetInt("PaymentTermsDays", days);
     // The shipping tax: a combined one takes its two rates.
-    LInvoiceWriteShippingTax(taxOptions, invoice,
-                             static_cast<int>(PostedIndex(GetControlValue(215, "0$"))),
+    LInvoiceWriteShippingTax(taxOptions, invoice, std::max(PostedShippingTax(), 0),
                              PDLGetText(215).c_str());
     taxOptions.Invalidate();
     // Common notes the invoice did not have yet.

@@ -14,6 +14,7 @@
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -260,11 +261,11 @@ bool LWebItemDialog::CmOk() {
         return false;
     LStringLongTemplate<char> description(GetControlValue(kDescriptionId));
     LWebDialogMultilineConvert(description);
-    const int taxes = static_cast<int>(TaxChoices(business).size());
+    // The tax by its name: the item keeps its position in the tax list as it is now.
+    const int tax = WLPullDownEntry(GetControlValue(kTaxId), TaxChoices(business));
     LItemEntry entry;
-    LItemSheetCheck check = LItemReadEntry(
-        business, GetControlValue(kCodeId), description.c_str(), GetControlValue(kPriceId),
-        WLPullDownIndex(GetControlValue(kTaxId), taxes, 0), entry);
+    LItemSheetCheck check = LItemReadEntry(business, GetControlValue(kCodeId), description.c_str(),
+                                           GetControlValue(kPriceId), std::max(tax, 0), entry);
     LItemStock stock;
     if (check.Passed())
         check = LItemReadStock(business, *GetControlValue(kManageId) != '\0',
@@ -272,6 +273,10 @@ bool LWebItemDialog::CmOk() {
                                GetControlValue(kWarnQuantityId), stock);
     if (!check.Passed()) {
         PopupControlDataInvalid(FieldId(check.field), PageText(check));
+        return false;
+    }
+    if (tax < 0) {
+        PopupControlDataInvalid(kTaxId, kWLBadChoiceText);
         return false;
     }
     const char* shownQuantity = m_form.GetParm(kShownQuantityField, nullptr);

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr const char* kBadChoice = "一覧から選択してください。";
-
 long PostedIndex(const char* value) {
     return WLPullDownIndex(value, INT_MAX, -1);
 }
@@ -70,7 +68,7 @@ bool LWebOrderDialog::ValidateOrder() {
     const std::string quote = QuoteOf(GetControlValue(110));
     if (!quote.empty() && (!WLIsRequestKey(quote.c_str()) ||
                            !m_pBusiness->GetQuotes().TestRecordExists(quote.c_str()))) {
-        PopupControlDataInvalid(110, kBadChoice);
+        PopupControlDataInvalid(110, kWLBadChoiceText);
         return false;
     }
     return CheckLines();

@@ -234,12 +234,16 @@ bool LWebPaymentDialog::CmOk() {
         PopupControlDataInvalid(kAmountId, "入金額を入力してください。");
         return false;
     }
-    const std::vector<std::string> customers = Customers();
-    const int customerIndex =
-        WLPullDownIndex(GetControlValue(kCustomerId), static_cast<int>(customers.size()), 0);
-    entry.customer = customers[static_cast<size_t>(customerIndex)];
+    // The customer by its key: customers added, deleted or renamed since the page was drawn
+    // move the others' positions.
+    entry.customer = PDLGetText(kCustomerId);
     if (entry.customer.empty()) {
         PopupControlDataInvalid(kCustomerId, "入金元の取引先名を入力してください。");
+        return false;
+    }
+    if (WLPullDownEntry(GetControlValue(kCustomerId), Customers()) < 1) {
+        PopupControlDataInvalid(kCustomerId, "この取引先が見つかりません。選択オプションを使用"
+                                             "して、取引先を検索してください。");
         return false;
     }
     const std::vector<std::string> invoices = CommaList(GetControlValue(kInvoicesId));
@@ -267,8 +271,11 @@ bool LWebPaymentDialog::CmOk() {
         return false;
     }
     const std::vector<std::string> methods = PaymentMethods();
-    const int method =
-        WLPullDownIndex(GetControlValue(kMethodId), static_cast<int>(methods.size()), 0);
+    const int method = WLPullDownEntry(GetControlValue(kMethodId), methods);
+    if (method < 0) {
+        PopupControlDataInvalid(kMethodId, kWLBadChoiceText);
+        return false;
+    }
     entry.method = methods[static_cast<size_t>(method)];
     LUserSettingSetString("Payments", "LastOption", std::to_string(method).c_str());
     entry.reference = Trimmed(GetControlValue(kReferenceId));

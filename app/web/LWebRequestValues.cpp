@@ -5,6 +5,7 @@
 #include "llib/web/LWebPage.h"
 #include "llib/web/LWebletSession.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -104,6 +105,14 @@ int WLPullDownIndex(const char* value, int count, int fallback) {
     if (end == value || !end || *end != '$' || index < 0 || index >= count)
         return fallback;
     return static_cast<int>(index);
+}
+
+int WLPullDownEntry(const char* value, const std::vector<std::string>& entries) {
+    const char* dollar = value ? strchr(value, '$') : nullptr;
+    if (!dollar)
+        return -1;
+    const auto found = std::find(entries.begin(), entries.end(), dollar + 1);
+    return found == entries.end() ? -1 : static_cast<int>(found - entries.begin());
 }
 
 bool WLIsRealDate(const char* text) {

@@ -7,6 +7,7 @@
 #include "llib/web/LWebletForm.h"
 
 #include <string>
+#include <vector>
 
 // The longest record key a request may name.
 inline constexpr size_t kWLMaxKeyBytes = 259;
@@ -39,6 +40,12 @@ bool WLParseNumberInRange(const char* text, long long low, long long high, long 
 // The index a dialog pull-down's value names ("%d$text"), or fallback when it names none of
 // count entries.
 int WLPullDownIndex(const char* value, int count, int fallback);
+// The entry of entries that a pull-down's value ("%d$text") names by its text. The list may
+// have changed since the page was drawn, so the index decides nothing; -1 for a value
+// without "$" or a text that names no entry.
+int WLPullDownEntry(const char* value, const std::vector<std::string>& entries);
+// The answer to a pull-down value that names nothing the list offers.
+inline constexpr const char* kWLBadChoiceText = "一覧から選択してください。";
 // A real date "YYYY-MM-DD" from 1970 on.
 bool WLIsRealDate(const char* text);
 

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr const char* kViewOnly = "閲覧のみのユーザーは変更できません。";
-constexpr const char* kBadChoice = "一覧から選択してください。";
 constexpr const char* kInUse = "この書類は別のセッションで編集中のため開けません。";
 // A session keeps this many copies of a type at most (its tabs' newest).
 constexpr size_t kCopiesKept = 5;
@@ -291,7 +290,7 @@ bool LWebSalesEditor::SettleCustomerAndCount() {
 bool LWebSalesEditor::CheckTermsAndDays(bool inBox) {
     const long terms = WLPullDownIndex(GetControlValue(115), INT_MAX, -1);
     if (terms < 0 || terms > 1) {
-        PopupControlDataInvalid(115, kBadChoice);
+        PopupControlDataInvalid(115, kWLBadChoiceText);
         return false;
     }
     // Days count only on account (the browser disables the box for cash on delivery).
@@ -329,7 +328,7 @@ bool LWebSalesEditor::CheckCustomerName(bool required) {
 bool LWebSalesEditor::CheckDocumentTax() {
     const long tax = WLPullDownIndex(GetControlValue(123, "0$"), INT_MAX, -1);
     if (tax < 0 || tax > 1) {
-        PopupControlDataInvalid(123, kBadChoice);
+        PopupControlDataInvalid(123, kWLBadChoiceText);
         return false;
     }
     return true;

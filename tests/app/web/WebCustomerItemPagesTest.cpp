@@ -251,10 +251,12 @@ TEST_F(WebCustomerItemPagesTest, ItemDialogRefusesInItsOrderAndStoresStock) {
          "最適数量以下でなければなりません。"},
         {"code taken", "101=A-1&102=d&103=1", "101", "同じ品目コードの品目が既に存在します。"},
     };
+    // The tax list's one choice, as the browser posts it.
+    const std::string tax = "&201=" + Encode("0$無し");
     const auto before = Snapshot(SharedFolder());
     for (const DialogCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Response answer = admin.Post("itemprop", Save(std::string(c.fields) + "&id="));
+        const Response answer = admin.Post("itemprop", Save(c.fields + tax + "&id="));
         EXPECT_NE(answer.body.find(std::string("LPopupControlMessage('") + c.control + "', '" +
                                    c.message),
                   std::string::npos)
@@ -265,22 +267,22 @@ TEST_F(WebCustomerItemPagesTest, ItemDialogRefusesInItsOrderAndStoresStock) {
     EXPECT_EQ(Snapshot(SharedFolder()), before);
 
     // A new item with full-width digits and stock; then management off drops the levels.
-    answer = admin.Post("itemprop", Save("id=&101=N-9&102=" + Encode("新品\n二行") +
-                                         "&103=" + Encode("１２３.45") +
-                                         "&201=0%24&301=on&302=7&303=10&304=0"));
+    answer = admin.Post("itemprop", Save("id=&101=N-9&102=" + Encode("新品\n二行") + "&103=" +
+                                         Encode("１２３.45") + tax + "&301=on&302=7&303=10&304=0"));
     EXPECT_EQ(answer.body, "window.location = 'itemlist';\n");
     EXPECT_EQ(Field(kLListItems, "N-9", "Description"), "新品\r\n二行");
     EXPECT_EQ(Field(kLListItems, "N-9", "Value"), "12345");
     EXPECT_EQ(Field(kLListItems, "N-9", "ValueDigits"), "2");
     EXPECT_EQ(std::stod(Field(kLListItems, "N-9", "Quantity")), 7.0);
     EXPECT_EQ(Field(kLListItems, "N-9", "ManageInventory"), "1");
-    answer = admin.Post("itemprop", Edit(admin, "itemprop", "B-2", "101=B-3&102=d&103=9"));
+    answer = admin.Post("itemprop", Edit(admin, "itemprop", "B-2", "101=B-3&102=d&103=9" + tax));
     EXPECT_EQ(Field(kLListItems, "B-2", "Value"), kNone);
     EXPECT_EQ(Field(kLListItems, "B-3", "ManageInventory"), "0");
     EXPECT_EQ(Field(kLListItems, "B-3", "Quantity"), kNone);
     EXPECT_EQ(Field(kLListItems, "B-3", "WarnQuantity"), kNone);
     // A code of 100 bytes is taken.
-    answer = admin.Post("itemprop", Save("id=&101=" + std::string(100, 'c') + "&102=d&103=1"));
+    answer =
+        admin.Post("itemprop", Save("id=&101=" + std::string(100, 'c') + "&102=d&103=1" + tax));
     EXPECT_EQ(answer.body, "window.location = 'itemlist';\n") << answer.body;
 }
 

@@ -481,6 +481,140 @@ TEST_F(WebPaymentRaceTest, TwoFormsKeepTheAllocationsWhole) {
     }
 }
 
+// The payment dialog's customer between the page's opening and its 記録: another person adds
+// a customer that sorts before the one chosen, deletes its neighbour, or renames or deletes
+// the one chosen; or the form posts a forged, empty or unknown value. A new payment and an
+// edit of a stored one each go to the customer whose name the option carries, or are refused
+// with the message beside the pull-down (the browser keeps the form) and store nothing.
+TEST_F(WebPaymentRaceTest, APaymentGoesToTheCustomerChosenWhateverTheListDidMeanwhile) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient a = SignedIn("admin@example.jp");
+    web_kit::WebClient b = SignedIn("admin@example.jp");
+    const std::string neighbour = "O'Reilly 商店";
+    const auto saveCustomer = [&](const std::string& open, const std::string& change) {
+        const Response opened = b.Get(open);
+        EXPECT_EQ(OutcomeOf(b.Post("customerprop",
+                                   web_kit::PageForm(opened, change + "&4003=1%24", "変更を保存"))),
+                  Outcome::kWentOn);
+    };
+    const auto deleteCustomer = [&](const std::string& name) {
+        EXPECT_EQ(OutcomeOf(b.Post("customerdelete", "id=" + Encode(name) + "&confirmed=yes")),
+                  Outcome::kWentOn);
+    };
+    struct Writer {
+        const char* name;
+        std::function<void()> write;
+    };
+    const std::vector<Writer> writers = {
+        {"nothing", [] {}},
+        {"a customer added before it",
+         [&] { saveCustomer("customerprop", "2001=" + Encode("Aoki 商店")); }},
+        {"its neighbour deleted", [&] { deleteCustomer(neighbour); }},
+        {"it renamed",
+         [&] {
+             saveCustomer("customerprop?id=" + Encode(kCustomer),
+                          "2001=" + Encode("山田商店（新）"));
+         }},
+        {"it deleted", [&] { deleteCustomer(kCustomer); }},
+    };
+    // What the chosen option posts: as the page drew it, or forged.
+    struct Value {
+        const char* name;
+        std::function<std::string(const Response& page)> posted;
+    };
+    const std::vector<Value> values = {
+        {"as drawn",
+         [](const Response& page) {
+             const size_t name = page.body.find(std::string("$") + kCustomer + "'");
+             const size_t value = page.body.rfind("value='", name) + 7;
+             return page.body.substr(value, name - value) + "$" + kCustomer;
+         }},
+        {"a forged index", [](const Response&) { return std::string("99$") + kCustomer; }},
+        {"the neighbour's index", [](const Response&) { return std::string("1$") + kCustomer; }},
+        {"an index alone", [](const Response&) { return std::string("2$"); }},
+        {"empty", [](const Response&) { return std::string(); }},
+        {"a name no longer stored", [](const Response&) { return std::string("2$幽霊商店"); }},
+    };
+    const std::string pickName = "入金元の取引先名を入力してください。";
+    const std::string notFound =
+        "この取引先が見つかりません。選択オプションを使用して、取引先を検索してください。";
+    for (const bool edit : {false, true}) {
+        for (const Writer& writer : writers) {
+            for (const Value& value : values) {
+                SCOPED_TRACE(std::string(edit ? "edit, " : "new, ") + writer.name + ", " +
+                             value.name);
+                ClearBooksAndRecords();
+                LProfile business(nullptr, nullptr);
+                for (const char* name : {"Aoki 商店", "山田商店（新）"})
+                    LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
+                        .Delete(name);
+                web_kit::SeedRecord("", kLListCustomers, neighbour, {{"Balance", "0"}});
+                SeedRecorded(kLListInvoices, true, 1, 3);
+                std::string key;
+                if (edit) {
+                    const Response opened = a.Get("paymentprop");
+                    ASSERT_EQ(OutcomeOf(a.Post("paymentprop",
+                                               HiddenFields(opened) + "&1001=2026-03-10&1005=" +
+                                                   Encode(values[0].posted(opened)) +
+                                                   "&1004=&1002=500&1003=" + Encode("0$現金") +
+                                                   "&submit=" + Encode("記録"))),
+                              Outcome::kWentOn);
+                    key = Keys(kLListPayments).at(0);
+                }
+                const Response opened =
+                    a.Get(edit ? "paymentprop?id=" + Encode(key) : "paymentprop");
+                writer.write();
+                const std::string chosen = value.posted(opened);
+                const Response answer =
+                    a.Post("paymentprop", HiddenFields(opened) +
+                                              "&1001=2026-03-15&1005=" + Encode(chosen) +
+                                              "&1004=&1002=1000&1003=" + Encode("0$現金") +
+                                              "&1008=ref&submit=" + Encode("記録"));
+                // Where the payment belongs: the customer its option names, while stored.
+                const std::string* refusal = nullptr;
+                if (chosen.find(std::string("$") + kCustomer) == std::string::npos)
+                    refusal = chosen.find("$幽霊") == std::string::npos ? &pickName : &notFound;
+                else if (std::string(writer.name) == "it renamed" ||
+                         std::string(writer.name) == "it deleted")
+                    refusal = &notFound;
+                const std::vector<std::string> payments = Keys(kLListPayments);
+                if (refusal) {
+                    EXPECT_EQ(OutcomeOf(answer), Outcome::kRefused);
+                    EXPECT_NE(answer.body.find("LPopupControlMessage('1005', '" + *refusal),
+                              std::string::npos)
+                        << answer.body;
+                    EXPECT_EQ(payments.size(), edit ? 1u : 0u);
+                    if (edit) {
+                        EXPECT_EQ(StoredField("", kLListPayments, key, "PayRefNumber"), "");
+                    }
+                } else {
+                    EXPECT_EQ(OutcomeOf(answer), Outcome::kWentOn) << answer.body;
+                    EXPECT_EQ(payments.size(), 1u);
+                    for (const std::string& payment : payments) {
+                        EXPECT_EQ(StoredField("", kLListPayments, payment, "Customer"), kCustomer);
+                        EXPECT_EQ(StoredField("", kLListPayments, payment, "Amount"), "1000");
+                    }
+                }
+                // Every balance as the data layer recomputes it; the neighbour never paid.
+                for (const std::string& customer : Keys(kLListCustomers)) {
+                    const std::string stored =
+                        StoredField("", kLListCustomers, customer, "Balance");
+                    EXPECT_EQ(std::stoll(stored == "<none>" ? "0" : stored),
+                              web_kit::RecomputedBalance(customer.c_str()))
+                        << customer;
+                }
+                if (std::string(writer.name) != "its neighbour deleted") {
+                    EXPECT_EQ(StoredField("", kLListCustomers, neighbour, "Balance"), "0");
+                }
+                if (std::string(writer.name) != "it renamed" &&
+                    std::string(writer.name) != "it deleted")
+                    Report(std::string("customer: ") + writer.name + ", " + value.name,
+                           edit ? "payment edit" : "new payment", 0, {answer}, ExpectBooksWhole());
+            }
+        }
+    }
+}
+
 // A payment of kEdited and another session's edit (down to 1 × A1) or confirmed delete of it,
 // posted together: the invoice never keeps more paid than its total nor comes back once
 // deleted, no payment keeps an amount on a deleted invoice, and an edit that meets the
@@ -780,9 +914,9 @@ const std::vector<RecordPage>& RecordPages() {
          "2008=" + Encode("yamada@example.jp") + "&4003=1%24", "Phone", "03-1111-2222", "Email",
          "yamada@example.jp"},
         {"item", "itemprop?id=A1", "itemprop", "変更を保存", kLListItems, "A1",
-         "102=" + Encode("部品") + "&103=1200&201=0%24&301=on",
-         "102=" + Encode("部品（改）") + "&103=1000&201=0%24&301=on", "Value", "1200",
-         "Description", "部品（改）"},
+         "102=" + Encode("部品") + "&103=1200&201=" + Encode("0$無し") + "&301=on",
+         "102=" + Encode("部品（改）") + "&103=1000&201=" + Encode("0$無し") + "&301=on", "Value",
+         "1200", "Description", "部品（改）"},
         {"schedule", "invoiceschedule?id=R1", "invoiceschedule", "記録", kLListInvoicesRecurring,
          "R1", "141=2026-04-01&142=1%24", "141=2026-04-01&142=2%24&139=on", "RecurInterval", "1",
          "RecurReplaceText", "1"},
