@@ -2,6 +2,7 @@
 
 #include "app/data/LBusinessStore.h"
 #include "app/data/LCustomerSheetRules.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LOperationJournal.h"
 #include "app/data/LProfile.h"
 #include "app/data/LQVItemCollectionRecord.h"
@@ -10,6 +11,7 @@
 #include "llib/gen/LRecordText.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,11 +135,16 @@ LProcessResult RenameTaxes(LProcessInterface& process, ProcessChangeTaxName& job
     return kLProcessDone;
 }
 
-// Every record of the list whose field equals oldValue byte for byte takes newValue, each
-// read and written under its own lock; a record gone meanwhile is left. False when a record
-// could not be read or written: the walk does not skip what it cannot see.
-bool ChangeFieldOfEach(const LFileStoreListBase& list, const char* field, const char* oldValue,
-                       const char* newValue) {
+// Every record of the list whose field (fieldDefault when it has none) equals oldValue byte
+// for byte takes newValue, each read and written under its own lock; a record gone meanwhile
+// is left. A customer, which a page or a sheet may hold open, is rewritten under its claim
+// and its revision moves, so that what was opened before cannot write the old value back.
+// False when a record could not be claimed, read or written: the walk does not skip what it
+// cannot see.
+bool ChangeFieldOfEach(const LProfile& profile, const char* listName, const char* field,
+                       const char* fieldDefault, const char* oldValue, const char* newValue) {
+    const LFileStoreListBase list = List(profile, listName);
+    const bool editable = strcmp(listName, kLListCustomers) == 0;
     std::vector<std::string> keys;
     LFile::FolderIterator listing;
     for (bool more = listing.Open(list.GetListFolder(), "*.dat"); more; more = listing.Next()) {
@@ -148,14 +155,21 @@ bool ChangeFieldOfEach(const LFileStoreListBase& list, const char* field, const 
     }
     bool all = true;
     for (const std::string& key : keys) {
+        std::optional<LDocumentClaim> claim;
+        if (editable && !claim.emplace(profile, listName, key.c_str()).IsHeld()) {
+            all = false;
+            continue;
+        }
         bool left = false;
         const bool written = list.Update(key.c_str(), [&](LRecord& record) {
             char value[kLFixedBufferSize];
-            record.GetString(field, "", value);
+            record.GetString(field, fieldDefault, value);
             left = !record.GetFields().GetFirst() || strcmp(value, oldValue) != 0;
             if (left)
                 return false;
             record.SetString(field, newValue);
+            if (editable)
+                LDocumentAdvanceRevision(record);
             return true;
         });
         all = (written || left) && all;
@@ -165,7 +179,7 @@ bool ChangeFieldOfEach(const LFileStoreListBase& list, const char* field, const 
 
 // What renaming one kind of record takes: its operation, its list and the lists that refer
 // to it.
-using ChangeReferences = bool (*)(const LFileStoreListBase&, const char*, const char*);
+using ChangeReferences = bool (*)(const LProfile&, const char*, const char*, const char*);
 struct RenameSteps {
     const char* pszOperation;
     const char* pszRecordList;
@@ -232,7 +246,7 @@ LProcessResult RunRename(LProcessInterface& process, const LProfile& profile,
     }
     bool all = true;
     for (size_t i = 0; i < steps.nLists; ++i) {
-        all = steps.change(List(profile, steps.pLists[i]), oldName, newName) && all;
+        all = steps.change(profile, steps.pLists[i], oldName, newName) && all;
         process.SetProgress(static_cast<double>(i + 1) / steps.nLists);
     }
     if (!all)
@@ -301,6 +315,8 @@ LCustomerRename::LCustomerRename(LProfile& profile, const char* oldKey, const ch
               .TestRecordExists(oldKey)) {}
 
 const char* LCustomerRename::FailureText() const {
+    if (bBusy)
+        return kLBusinessBusyText;
     return bNameTaken ? kLCustomerRenameTaken
                       : (bRecordRenamed ? kLCustomerRenameUnfinished : kLCustomerRenameFailed);
 }
@@ -338,13 +354,20 @@ void ChangeShippingTaxNameInList(const LFileStoreListBase& list, const char* old
     });
 }
 
-bool LCustomerChangeRefT(const LFileStoreListBase& list, const char* oldKey, const char* newKey) {
-    return ChangeFieldOfEach(list, "Customer", oldKey, newKey);
+bool LCustomerChangeRefT(const LProfile& profile, const char* list, const char* oldKey,
+                         const char* newKey) {
+    return ChangeFieldOfEach(profile, list, "Customer", "", oldKey, newKey);
 }
 
-bool LSalesPersonChangeRefT(const LFileStoreListBase& list, const char* oldName,
+bool LSalesPersonChangeRefT(const LProfile& profile, const char* list, const char* oldName,
                             const char* newName) {
-    return ChangeFieldOfEach(list, "SalesPerson", oldName, newName);
+    return ChangeFieldOfEach(profile, list, "SalesPerson", "", oldName, newName);
+}
+
+bool LCustomerChangeFieldOfEach(const LProfile& profile, const char* field,
+                                const char* fieldDefault, const char* oldValue,
+                                const char* newValue) {
+    return ChangeFieldOfEach(profile, kLListCustomers, field, fieldDefault, oldValue, newValue);
 }
 
 LProcessResult Process(LProcessInterface& process, ProcessChangeTaxName& job) {
@@ -362,6 +385,14 @@ LProcessResult Process(LProcessInterface& process, ProcessChangeTaxName& job) {
 }
 
 LProcessResult Process(LProcessInterface& process, LCustomerChangeRefProcess& job) {
+    // The customer under both keys, as every change of it claims it: a payment or a deletion
+    // waits for the rename, or the rename for it, and the later one finds what the first did.
+    LClaimSet claims(*job.pProfile);
+    claims.AddCustomer(job.szOldKey);
+    claims.AddCustomer(job.szNewKey);
+    job.bBusy = !claims.Claim();
+    if (job.bBusy)
+        return kLProcessFailed;
     return BeginAndRunRename(process, *job.pProfile, kCustomerSteps, job.szOldKey, job.szNewKey,
                              job.bRenameRecord, job.bRecordRenamed, job.bNameTaken);
 }

@@ -42,6 +42,8 @@ struct LCustomerChangeRefProcess {
     // refused because another record holds it (nothing changed then).
     bool bRecordRenamed = false;
     bool bNameTaken = false;
+    // The customer's claims were not had in time (nothing changed then).
+    bool bBusy = false;
 };
 
 // The rename of a customer as every place that renames one runs it (the customer sheet, the
@@ -93,6 +95,14 @@ void ChangeTaxNameInList(const LFileStoreListBase& list, const char* oldName, co
 void ChangeShippingTaxNameInList(const LFileStoreListBase& list, const char* oldName,
                                  const char* newName);
 // False when a record that names the old value could not be rewritten.
-bool LCustomerChangeRefT(const LFileStoreListBase& list, const char* oldKey, const char* newKey);
-bool LSalesPersonChangeRefT(const LFileStoreListBase& list, const char* oldName,
+bool LCustomerChangeRefT(const LProfile& profile, const char* list, const char* oldKey,
+                         const char* newKey);
+bool LSalesPersonChangeRefT(const LProfile& profile, const char* list, const char* oldName,
                             const char* newName);
+// Every customer whose field (fieldDefault when it has none) equals oldValue byte for byte
+// takes newValue under the customer's claim, its revision moved: a customer page or sheet
+// opened before is then refused as stale rather than writing the old value back. False when
+// a customer could not be claimed or rewritten.
+bool LCustomerChangeFieldOfEach(const LProfile& profile, const char* field,
+                                const char* fieldDefault, const char* oldValue,
+                                const char* newValue);

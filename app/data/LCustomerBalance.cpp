@@ -30,6 +30,17 @@ LFileStoreListBase CustomersOf(const LProfile& profile) {
     return LFileStoreListBase(profile.GetDataStore(), kLListCustomers, kLListKeyField);
 }
 
+// Stores the date as the customer's oldest due date, while the customer is stored: one
+// renamed or deleted meanwhile gets no record holding the date alone.
+void StoreOldestDue(const LProfile& profile, const char* customer, const char* date) {
+    CustomersOf(profile).Update(customer, [date](LRecord& record) {
+        if (!record.GetFields().GetFirst())
+            return false;
+        record.SetString(kOldestDueField, date);
+        return true;
+    });
+}
+
 bool IsOpen(const LCustomer& customer) {
     return customer.IsBound() && customer.GetPrimaryKey()[0];
 }
@@ -374,7 +385,7 @@ void LCustomerUpdateOldestDueDate(LProfile& profile, const char* customer) {
         return;
     char date[kLFixedBufferSize];
     LCustomerCalculateOldestDueDate(profile, record, date);
-    record.SetString(kOldestDueField, date);
+    StoreOldestDue(profile, customer, date);
 }
 
 LProcessResult Process(LProcessInterface& process, LCoreDataRetotalCustomerData& job) {
@@ -382,10 +393,11 @@ LProcessResult Process(LProcessInterface& process, LCoreDataRetotalCustomerData&
     process.SetStatus(kRecalculatingStatus, 0);
     process.SetStatus(kPleaseWaitStatus, 1);
     LCustomer customer;
-    CustomersOf(profile).OpenAlways(customer, job.szCustomer);
+    if (!CustomersOf(profile).Open(customer, job.szCustomer))
+        return kLProcessDone;
     long long balance = customer.GetInt64(kBalanceField, 0);
     if (balance < 1) {
-        customer.SetString(kOldestDueField, "");
+        StoreOldestDue(profile, job.szCustomer, "");
         return kLProcessDone;
     }
     // The customer's invoices with a total, from what is kept of each invoice; held in one
@@ -424,7 +436,7 @@ LProcessResult Process(LProcessInterface& process, LCoreDataRetotalCustomerData&
             }
         }
     }
-    customer.SetString(kOldestDueField, date);
+    StoreOldestDue(profile, job.szCustomer, date);
     return kLProcessDone;
 }
 

@@ -96,8 +96,8 @@ struct LCoreDataRetotalCustomerData {
 };
 
 // "OldestDue" from the stored "Balance": payments are taken to have paid the earliest
-// invoices, so the date is that of the oldest invoice still partly owed. The customer
-// record is created when missing. Stops between invoices when asked.
+// invoices, so the date is that of the oldest invoice still partly owed. A customer with no
+// record (renamed or deleted meanwhile) gets none. Stops between invoices when asked.
 LProcessResult Process(LProcessInterface& process, LCoreDataRetotalCustomerData& job);
 
 // The key of the customer's invoice with the latest date (ties go to the greatest key),

@@ -1,7 +1,9 @@
 #include "app/data/LCustomerGroups.h"
 
 #include "app/data/LBusinessStore.h"
+#include "app/data/LChangeRefProcess.h"
 #include "app/data/LCustomerSheetRules.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
 #include "llib/gen/LFileStore.h"
@@ -91,18 +93,18 @@ LCustomerGroupSaveResult LCustomerGroupRename(LProfile& profile, const char* old
                    ? LCustomerGroupSaveResult::kNameTaken
                    : LCustomerGroupSaveResult::kSaveFailed;
     }
-    if (moveCustomers)
-        LForEachRecord<LRecord>(Customers(profile), [&](LRecord& customer) {
-            if (IsInGroup(customer, oldName))
-                customer.SetString(kGroupField, newName);
-            return true;
-        });
+    if (moveCustomers &&
+        !LCustomerChangeFieldOfEach(profile, kGroupField, kLCustomerDefaultGroup, oldName, newName))
+        return LCustomerGroupSaveResult::kSaveFailed;
     return LCustomerGroupSaveResult::kSaved;
 }
 
 LCustomerGroupDeleteResult LCustomerGroupDelete(LProfile& profile, const char* name) {
     if (LCustomerGroupIsDefault(name))
         return LCustomerGroupDeleteResult::kDefaultGroup;
+    const LDocumentClaim claim(profile, kLListCustomerGroups, name);
+    if (!claim.IsHeld())
+        return LCustomerGroupDeleteResult::kFailed;
     if (LCustomerGroupInUse(profile, name))
         return LCustomerGroupDeleteResult::kInUse;
     return name[0] && Groups(profile).Delete(name) ? LCustomerGroupDeleteResult::kDeleted

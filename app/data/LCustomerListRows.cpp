@@ -3,6 +3,7 @@
 #include "app/data/LBusinessStore.h"
 #include "app/data/LCustomer.h"
 #include "app/data/LCustomerBalance.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LKeptRecordFacts.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
@@ -148,7 +149,12 @@ bool LCustomerListRenamedSince(LProfile& profile, const char* customer, const ch
 }
 
 bool LCustomerListDelete(LProfile& profile, const char* customer) {
-    return customer[0] && Customers(profile).Delete(customer);
+    if (!customer[0])
+        return false;
+    // Under the claim a payment of the customer takes: a payment recorded meanwhile finds
+    // the customer gone rather than writing it back.
+    const LDocumentClaim claim(profile, kLListCustomers, customer);
+    return claim.IsHeld() && Customers(profile).Delete(customer);
 }
 
 std::string LCustomerListUnpaidDeleteText(const char* customer) {

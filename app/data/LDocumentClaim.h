@@ -43,6 +43,8 @@ struct LDocumentVersion {
 
 // The stored document's revision.
 long long LDocumentGetRevision(const LRecord& document);
+// Moves the record's revision one up, for a change that rewrites it beside the editors.
+void LDocumentAdvanceRevision(LRecord& record);
 // The version of a document as opened now, in the business's currency digits as the open
 // business knows them.
 LDocumentVersion LDocumentVersionOf(const LProfile& business, const LRecord& document);

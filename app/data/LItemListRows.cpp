@@ -1,6 +1,7 @@
 #include "app/data/LItemListRows.h"
 
 #include "app/data/LBusinessStore.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LInvoiceOptions.h"
 #include "app/data/LItem.h"
@@ -179,7 +180,10 @@ LItemDeleteResult LItemListDeleteItem(LProfile& profile, const char* code) {
         return LItemDeleteResult::kUsedByRecurringInvoice;
     if (LItemUsedByRecurringOrder(profile, code))
         return LItemDeleteResult::kUsedByRecurringOrder;
-    return Items(profile).Delete(code) ? LItemDeleteResult::kDeleted : LItemDeleteResult::kFailed;
+    // Under the claim the item's page or sheet saves it with: a save meanwhile finds it gone.
+    const LDocumentClaim claim(profile, kLListItems, code);
+    return claim.IsHeld() && Items(profile).Delete(code) ? LItemDeleteResult::kDeleted
+                                                         : LItemDeleteResult::kFailed;
 }
 
 std::string LItemListDeleteRefusedText(const char* code, LItemDeleteResult result) {

@@ -140,6 +140,13 @@ LPaymentRecordResult LPaymentRecord(LProfile& business, LPaymentRecordEntry& ent
         if (!claims.Claim())
             return notCurrent(LClaimState::kBusy);
     }
+    // Read again under its claim: a customer renamed or deleted since the form named it takes
+    // no payment, so that nothing is written under a name no longer stored.
+    if (!LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
+             .TestRecordExists(entry.customer.c_str())) {
+        entry.goneCustomer = entry.customer;
+        return notCurrent(LClaimState::kGone);
+    }
     const LFileSyncBatch batch;
     LPayment payment;
     bool moved = true;
@@ -260,10 +267,17 @@ LPaymentRecordResult LPaymentRecord(LProfile& business, LPaymentRecordEntry& ent
 
 std::string LPaymentRefusalMessage(const LPaymentRecordEntry& entry, LClaimState state,
                                    const char* kindName) {
+    char text[kLFixedBufferSize * 2];
+    if (!entry.goneCustomer.empty() && state == LClaimState::kGone) {
+        tplsnprintf(text, sizeof text,
+                    "取引先「%s」は、ほかのユーザーが名前を変更したか削除しました。%sは記録されて"
+                    "いません。取引先を選び直してください。",
+                    entry.goneCustomer.c_str(), kindName);
+        return text;
+    }
     if (entry.changedInvoice.empty() ||
         (state != LClaimState::kChanged && state != LClaimState::kGone))
         return LClaimMessage(state, kindName);
-    char text[kLFixedBufferSize * 2];
     tplsnprintf(text, sizeof text,
                 state == LClaimState::kGone
                     ? "請求書「%s」は、表示した後にほかのユーザーが削除しました。%sは記録されて"

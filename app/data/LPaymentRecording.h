@@ -56,6 +56,9 @@ struct LPaymentRecordEntry {
     bool unpaidInvoices = false;
     // Set, with kNotCurrent, to the invoice that was deleted or changed since it was shown.
     std::string changedInvoice;
+    // Set, with kNotCurrent, to the customer that was renamed or deleted since the form
+    // named it.
+    std::string goneCustomer;
 };
 
 enum class LPaymentRecordResult : int {
@@ -88,7 +91,7 @@ void LPaymentRetotalQuietly(LProfile& business, const char* customer);
 // stays free on the payment. False when the intent is another operation's.
 bool LPaymentRecordingFinish(LProfile& business, LOperationIntent& intent,
                              const LRecord& arguments);
-// What a refused recording tells: of the invoice entry.changedInvoice when one was not as
-// shown, else of the payment (LClaimMessage).
+// What a refused recording tells: of the customer entry.goneCustomer, of the invoice
+// entry.changedInvoice when one was not as shown, else of the payment (LClaimMessage).
 std::string LPaymentRefusalMessage(const LPaymentRecordEntry& entry, LClaimState state,
                                    const char* kindName);

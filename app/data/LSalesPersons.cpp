@@ -1,5 +1,6 @@
 #include "app/data/LSalesPersons.h"
 
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LProfile.h"
 #include "llib/gen/LFileStore.h"
 #include "llib/gen/LRecord.h"
@@ -73,5 +74,8 @@ LSalesPersonSaveResult LSalesPersonRename(LProfile& profile, const char* oldName
 }
 
 bool LSalesPersonDelete(LProfile& profile, const char* name) {
-    return name[0] && SalesPeople(profile).Delete(name);
+    if (!name[0])
+        return false;
+    const LDocumentClaim claim(profile, kLListSalesPerson, name);
+    return claim.IsHeld() && SalesPeople(profile).Delete(name);
 }

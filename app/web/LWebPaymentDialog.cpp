@@ -314,7 +314,12 @@ bool LWebPaymentDialog::CmOk() {
         },
         [&](const char* customer) { LPaymentRetotalQuietly(business, customer); }, &claim);
     if (result == LPaymentRecordResult::kNotCurrent) {
-        PopupBoxError(LPaymentRefusalMessage(entry, claim, kPaymentName).c_str());
+        // A customer renamed or deleted meanwhile is told beside its pull-down.
+        if (!entry.goneCustomer.empty())
+            PopupControlDataInvalid(kCustomerId,
+                                    LPaymentRefusalMessage(entry, claim, kPaymentName).c_str());
+        else
+            PopupBoxError(LPaymentRefusalMessage(entry, claim, kPaymentName).c_str());
         return false;
     }
     if (result == LPaymentRecordResult::kNotFound) {

@@ -275,10 +275,10 @@ TEST_F(LCustomerFiguresTest, OldestDueFromTheBalance) {
     LCoreDataRetotalCustomerData job{&Profile(), "A"};
     EXPECT_EQ(Process(soon, job), kLProcessStopped);
     EXPECT_EQ(Field("Customers", "A", "OldestDue"), "kept");
-    // A customer without record gets one.
+    // A customer without record (renamed or deleted meanwhile) gets none.
     LCoreDataRetotalCustomerData newcomer{&Profile(), "New"};
     EXPECT_EQ(Process(soon, newcomer), kLProcessDone);
-    EXPECT_EQ(Fields("Customers", "New"), (FieldList{{"OldestDue", ""}}));
+    EXPECT_EQ(Fields("Customers", "New"), FieldList{});
 }
 
 } // namespace

@@ -1,14 +1,20 @@
 #include "app/data/LDocumentClaim.h"
 
+#include "app/data/LChangeRefProcess.h"
 #include "app/data/LCreditNoteApplication.h"
 #include "app/data/LCustomer.h"
 #include "app/data/LCustomerBalance.h"
+#include "app/data/LCustomerGroups.h"
+#include "app/data/LCustomerListRows.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LInvoicePayment.h"
 #include "app/data/LInvoiceRecording.h"
+#include "app/data/LItemListRows.h"
 #include "app/data/LPayment.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LPaymentRecording.h"
+#include "app/data/LRecordEdit.h"
+#include "app/data/LSalesPersons.h"
 #include "app/data/LSortedInvoiceList.h"
 #include "app/data/LTotals.h"
 #include "app/data/ProcessChangeCurrencyFormat.h"
@@ -375,6 +381,203 @@ TEST_F(LDocumentClaimTest, APaymentAndADeletionOfTheInvoiceItPaysTakeTurns) {
             EXPECT_EQ(Stock(), stockBefore);
             tallion_test::ExpectStoredFiguresFromRecords(Profile());
         }
+    }
+}
+
+// What happens to customer A beside a payment of it: renamed to B, or deleted.
+struct CustomerWriter {
+    const char* name;
+    std::function<bool(LProfile&)> write;
+    // The customer the payments name afterwards.
+    const char* payee;
+};
+const std::vector<CustomerWriter>& CustomerWriters() {
+    static const std::vector<CustomerWriter> writers = {
+        {"rename",
+         [](LProfile& b) {
+             LCustomerRename job(b, "A", "B");
+             LProcessInterfaceVoid quiet;
+             return Process(quiet, job) == kLProcessDone;
+         },
+         "B"},
+        {"deletion", [](LProfile& b) { return LCustomerListDelete(b, "A"); }, "A"},
+    };
+    return writers;
+}
+
+// A payment of customer A recorded after A was renamed or deleted (the page checked the name
+// before): the payment page refuses it naming the customer, pay-now pays the invoice under the
+// name it has now; neither writes a record under the name no longer stored.
+TEST_F(LDocumentClaimTest, APaymentOfACustomerRenamedOrDeletedSinceItsFormWritesNoRecordOfIt) {
+    for (const CustomerWriter& writer : CustomerWriters()) {
+        for (const bool payNow : {false, true}) {
+            SCOPED_TRACE(testing::Message() << writer.name << (payNow ? ", pay-now" : ", page"));
+            MakeCustomer("A");
+            List("Customers").Delete("B");
+            const std::string invoice = RecordDocument(kLQVDocumentInvoice);
+            ASSERT_TRUE(writer.write(Profile()));
+            if (payNow) {
+                char key[kLFixedBufferSize];
+                EXPECT_EQ(LInvoicePayInFull(Profile(), invoice.c_str(), kLPayNowMethodCash, "",
+                                            LPaymentNewFormId(), key),
+                          LPayInFullResult::kRecorded);
+                EXPECT_EQ(Field("Payments", key, "Customer"), writer.payee);
+            } else {
+                LPaymentRecordEntry entry;
+                entry.date = "2026-12-10";
+                entry.customer = "A";
+                entry.method = "振込";
+                entry.amount = 500;
+                LClaimState state = LClaimState::kCurrent;
+                EXPECT_EQ(LPaymentRecord(
+                              Profile(), entry, nullptr,
+                              [&](const char* c) { LPaymentRetotalQuietly(Profile(), c); }, &state),
+                          LPaymentRecordResult::kNotCurrent);
+                EXPECT_EQ(state, LClaimState::kGone);
+                EXPECT_NE(LPaymentRefusalMessage(entry, state, "入金").find("取引先「A」"),
+                          std::string::npos);
+                EXPECT_EQ(Count("Payments"), 0u);
+            }
+            LPaymentRetotalQuietly(Profile(), "A");
+            EXPECT_FALSE(List("Customers").TestRecordExists("A"));
+            tallion_test::ExpectStoredFiguresFromRecords(Profile());
+            for (const std::string& key : ListFolder(SharedFolder() + "/Payments"))
+                List("Payments").Delete(key.substr(0, key.size() - 4).c_str());
+            List("Invoices").Delete(invoice.c_str());
+        }
+    }
+}
+
+// A payment of customer A and its rename or deletion sent at once by two processes take
+// turns: a payment recorded first is renamed with A or stays when A is deleted, one that comes
+// second is refused (the payment page) or pays the invoice under its name now (pay-now); A
+// never comes back, and every balance is its recomputation.
+TEST_F(LDocumentClaimTest, APaymentAndARenameOrDeletionOfItsCustomerTakeTurns) {
+    const std::function<bool(LProfile&, const std::string&)> payers[] = {
+        [](LProfile& b, const std::string& k) {
+            const LPaymentRecordResult result = PayIn(b, LPaymentNewFormId(), 1100, k.c_str());
+            return result == LPaymentRecordResult::kSavedAndMoved ||
+                   result == LPaymentRecordResult::kNotCurrent;
+        },
+        [](LProfile& b, const std::string& k) {
+            char key[kLFixedBufferSize];
+            return LInvoicePayInFull(b, k.c_str(), kLPayNowMethodCash, "", LPaymentNewFormId(),
+                                     key) == LPayInFullResult::kRecorded;
+        },
+    };
+    for (const CustomerWriter& writer : CustomerWriters()) {
+        for (int payer = 0; payer < 2; ++payer) {
+            for (int trial = 0; trial < 6; ++trial) {
+                SCOPED_TRACE(testing::Message()
+                             << writer.name << (payer ? ", pay-now #" : ", page #") << trial);
+                MakeCustomer("A");
+                List("Customers").Delete("B");
+                const std::string invoice = RecordDocument(kLQVDocumentInvoice);
+                ASSERT_TRUE(tallion_test::RunInProcessesAtOnce(2, [&](int n) {
+                    LProfile business(SharedFolder().c_str(), nullptr);
+                    return n == 0 ? payers[payer](business, invoice) : writer.write(business);
+                }));
+                Profile().Reload();
+                EXPECT_FALSE(List("Customers").TestRecordExists("A"));
+                LForEachRecord<LPayment>(List("Payments"), [&](LPayment& payment) {
+                    char customer[kLFixedBufferSize];
+                    payment.GetString("Customer", "", customer);
+                    EXPECT_STREQ(customer, writer.payee);
+                    return true;
+                });
+                tallion_test::ExpectStoredFiguresFromRecords(Profile());
+                for (const std::string& file : ListFolder(SharedFolder() + "/Payments"))
+                    List("Payments").Delete(file.substr(0, file.size() - 4).c_str());
+                List("Invoices").Delete(invoice.c_str());
+            }
+        }
+    }
+}
+
+// A rename or a deletion whose record another change holds waits for it, then gives up and
+// changes nothing; once let go, it goes through: a customer's rename and deletion, an item's,
+// a salesperson's and a customer group's deletion.
+TEST_F(LDocumentClaimTest, RenamesAndDeletionsOfRecordsClaimWhatTheyChange) {
+    LSalesPersonAdd(Profile(), "佐藤");
+    LCustomerGroupAdd(Profile(), "卸");
+    struct Case {
+        const char* list;
+        const char* key;
+        std::function<bool(LProfile&)> change;
+    };
+    const Case cases[] = {
+        {kLListCustomers, "A", CustomerWriters()[0].write},
+        {kLListCustomers, "A", CustomerWriters()[1].write},
+        {kLListItems, "P",
+         [](LProfile& b) { return LItemListDeleteItem(b, "P") == LItemDeleteResult::kDeleted; }},
+        {kLListSalesPerson, "佐藤", [](LProfile& b) { return LSalesPersonDelete(b, "佐藤"); }},
+        {kLListCustomerGroups, "卸",
+         [](LProfile& b) {
+             return LCustomerGroupDelete(b, "卸") == LCustomerGroupDeleteResult::kDeleted;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.list << " " << c.key);
+        MakeCustomer("A");
+        List("Customers").Delete("B");
+        {
+            LFileLockSetWaitDivisor(100);
+            HeldByChild change([&] {
+                static LDocumentClaim* claim = new LDocumentClaim(Profile(), c.list, c.key);
+                return claim->IsHeld();
+            });
+            EXPECT_FALSE(c.change(Profile()));
+            EXPECT_TRUE(List(c.list).TestRecordExists(c.key));
+            EXPECT_FALSE(List("Customers").TestRecordExists("B"));
+            LFileLockSetWaitDivisor(1);
+        }
+        EXPECT_TRUE(c.change(Profile()));
+        EXPECT_FALSE(List(c.list).TestRecordExists(c.key));
+    }
+}
+
+// A salesperson renamed or deleted, or a customer group renamed, between a customer page's
+// opening and its save: the customers it rewrote moved their revision, so the page's save is
+// refused as stale rather than writing back the old name.
+TEST_F(LDocumentClaimTest, ARenameOfWhatACustomerNamesMakesItsOpenPageStale) {
+    struct Case {
+        const char* name;
+        std::function<bool(LProfile&)> change;
+        const char* field;
+        const char* value;
+    };
+    const auto renameSalesPerson = [](const char* newName) {
+        return [newName](LProfile& b) {
+            LSalesPersonChangeRefProcess job(b, "佐藤", newName, newName[0] != 0);
+            LProcessInterfaceVoid quiet;
+            return Process(quiet, job) == kLProcessDone;
+        };
+    };
+    const Case cases[] = {
+        {"salesperson renamed", renameSalesPerson("鈴木"), "SalesPerson", "鈴木"},
+        {"salesperson deleted", renameSalesPerson(""), "SalesPerson", ""},
+        {"group renamed",
+         [](LProfile& b) {
+             return LCustomerGroupRename(b, "卸", "小売", true) == LCustomerGroupSaveResult::kSaved;
+         },
+         "Group", "小売"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        List("SalesPerson").Delete("鈴木");
+        List("CustomerGroups").Delete("小売");
+        LSalesPersonAdd(Profile(), "佐藤");
+        LCustomerGroupAdd(Profile(), "卸");
+        List("Customers").Update("A", [](LRecord& customer) {
+            customer.SetString("SalesPerson", "佐藤");
+            customer.SetString("Group", "卸");
+            return true;
+        });
+        const LDocumentVersion opened = LRecordEditVersionOf(Profile(), kLListCustomers, "A");
+        ASSERT_TRUE(c.change(Profile()));
+        EXPECT_EQ(Field("Customers", "A", c.field), c.value);
+        const LRecordEdit save(Profile(), kLListCustomers, "A", "A");
+        EXPECT_EQ(save.Check(opened), LClaimState::kChanged);
     }
 }
 
