@@ -70,6 +70,8 @@ long long LDocumentGetRevision(const LRecord& document) {
     return document.GetInt64(kLQVRevisionField, 0);
 }
 
+void LDocumentAdvanceRevision(LRecord& record) { record.SetInt64(kLQVRevisionField, LDocumentGetRevision(record) + 1); }
+
 LDocumentVersion LDocumentVersionOf(const LProfile& business, const LRecord& document) {
     return {LDocumentGetRevision(document), business.GetCurrencyProfile().iCurrencyDigits};
 }

@@ -43,6 +43,8 @@ struct LDocumentVersion {
 
 // The stored document's revision.
 long long LDocumentGetRevision(const LRecord& document);
+// One up, as every change that rewrites a record an editor may hold open moves it.
+void LDocumentAdvanceRevision(LRecord& record);
 // The version of a document as opened now, in the business's currency digits as the open
 // business knows them.
 LDocumentVersion LDocumentVersionOf(const LProfile& business, const LRecord& document);

@@ -2,6 +2,7 @@
 
 #include "app/data/LCustomer.h"
 #include "app/data/LCustomerBalance.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LItem.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LOptions.h"
@@ -217,6 +218,8 @@ bool ProcessImportSalesDocuments::WriteCustomer(const char* name, const char* ke
             char salesPerson[kTextBytes + 1];
             LImportCutText(salesPerson, kTextBytes, Cell(m_columns.salesPerson));
             customer.SetString("SalesPerson", salesPerson);
+            // The sales person is the customer page's to edit too.
+            LDocumentAdvanceRevision(customer);
         }
     }
     if (isNew && !customer.HasUnsavedChanges())
