@@ -352,7 +352,8 @@ TEST_F(DesktopAndServiceTest, AStaleRecordSheetOrPageIsRefused) {
     };
     const std::string customerPage = std::string("customerprop?id=") + Encode(kYamada);
     const std::string customerChange = "2005=03-1111-2222&4003=1%24";
-    const std::string itemChange = "102=" + Encode("部品") + "&103=1200&201=0%24&301=on";
+    const std::string itemChange =
+        "102=" + Encode("部品") + "&103=1200&201=" + Encode("0$デフォルト") + "&301=on";
     const Case cases[] = {
         {"customer, the browser first", kCustomerSheetCaption, kLListCustomers, kYamada,
          kIdCustomerEmail, "yamada@example.jp", "Email", customerPage.c_str(), customerChange,
