@@ -140,10 +140,16 @@ bool LItemListSetTaxRate(LProfile& profile, const char* code, int taxRate) {
     // An item deleted meanwhile is not made again.
     if (!code[0] || !items.TestRecordExists(code))
         return false;
+    // The item's claim, as an editor's save takes it; the revision moves, so that a page or
+    // sheet opened on the item before refuses its copy.
+    const LDocumentClaim claim(profile, kLListItems, code);
+    if (!claim.IsHeld())
+        return false;
     return items.Update(code, [taxRate](LRecord& item) {
         if (!item.GetFields().GetFirst())
             return false;
         item.SetInt("TaxRate", taxRate);
+        LDocumentAdvanceRevision(item);
         return true;
     });
 }

@@ -52,8 +52,8 @@ std::string LItemListCodeTitle(LProfile& profile);
 // The entries of the tax cell, entry n standing for "TaxRate" n: "デフォルト", and with
 // taxes "無し" and the business's taxes in their order.
 std::vector<std::string> LItemListTaxChoices(LProfile& profile);
-// Writes the item's "TaxRate" under its lock; false when the item is gone or cannot be
-// written.
+// Writes the item's "TaxRate" under its claim, one revision up; false when the item is gone
+// or cannot be claimed or written.
 bool LItemListSetTaxRate(LProfile& profile, const char* code, int taxRate);
 
 // Whether a line of a recurring invoice (order) template names the item code, byte for

@@ -6,11 +6,11 @@
 // first read to its last write, and goes on only while the record is as the editor opened
 // it.
 //
-// The version an editor holds is the record's "Revision", which only the editors' saves
-// move on. A payment or a recording that rewrites a customer's balance facts or an item's
-// stock changes nothing an editor edits, so it makes no editor's save stale; the save in
-// turn writes only its own fields over the record as stored (the store merges field by
-// field), so it never writes those figures back.
+// The version an editor holds is the record's "Revision", which every change of what an
+// editor edits moves on (the editors' saves, imports, the tax list's renumbering). A payment or a
+// recording that rewrites a customer's balance facts or an item's stock changes nothing an editor
+// edits, so it makes no editor's save stale; the save in turn writes only its own fields over the
+// record as stored (the store merges field by field), so it never writes those figures back.
 
 #include "app/data/LDocumentClaim.h"
 

@@ -1,5 +1,6 @@
 #include "app/data/LTaxListChanges.h"
 
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LOperationJournal.h"
 #include "app/data/LProfile.h"
@@ -141,6 +142,7 @@ void RunDeletion(LProfile& profile, LOperationIntent& intent, const LRecord& arg
                 return false;
             const int now = numbers.at(position - 1);
             item.SetInt("TaxRate", now ? now + 1 : kNoTaxEntry);
+            LDocumentAdvanceRevision(item);
             return true;
         });
     intent.End();
@@ -165,6 +167,11 @@ LTaxDeleteResult LTaxDeleteRates(LProfile& profile, const std::vector<int>& numb
                                  LTaxDeletion& result) {
     LQVFinishInterruptedOperations(profile);
     result = LTaxDeletion();
+    // No item is saved while its tax is renumbered: a save resolves its tax's name to a
+    // number under its claim, and the renumbering moves the revision of every item it writes.
+    const LBusinessHold hold(profile);
+    if (!hold.IsHeld())
+        return kLTaxDeleteBusy;
     std::vector<int> deleted;
     std::map<int, int> newNumbers;
     {
@@ -216,7 +223,10 @@ bool LTaxDeleteFinish(LProfile& profile, LOperationIntent& intent, const LRecord
     return true;
 }
 
-void LTaxResetItemsToNoTax(LProfile& profile) {
+bool LTaxResetItemsToNoTax(LProfile& profile) {
+    const LBusinessHold hold(profile);
+    if (!hold.IsHeld())
+        return false;
     std::vector<std::string> keys;
     LForEachRecord<LRecord>(List(profile, kLListItems), [&](LRecord& item) {
         if (item.GetInt("TaxRate", 0) != kNoTaxEntry)
@@ -228,6 +238,8 @@ void LTaxResetItemsToNoTax(LProfile& profile) {
             if (!item.GetFields().GetFirst())
                 return false;
             item.SetInt("TaxRate", kNoTaxEntry);
+            LDocumentAdvanceRevision(item);
             return true;
         });
+    return true;
 }

@@ -318,7 +318,7 @@ void RunRemoval(LProcessInterface& process, LProfile& profile, LOperationIntent&
                 if (!changed)
                     return false;
                 // Editors that opened the document before must not write their copy over it.
-                document.SetInt64(kLQVRevisionField, LDocumentGetRevision(document) + 1);
+                LDocumentAdvanceRevision(document);
                 record.CopyRecord(document);
                 return true;
             });

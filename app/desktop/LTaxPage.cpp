@@ -2,6 +2,7 @@
 
 #include "app/data/LBusinessFormats.h"
 #include "app/data/LChangeRefProcess.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LInvItemLines.h"
 #include "app/data/LInvoiceOptions.h"
 #include "app/data/LOptions.h"
@@ -280,6 +281,9 @@ void LTaxPage::CmDelete() {
         Ask(hWindow, text, "エラー", "OK", nullptr);
         return;
     }
+    case kLTaxDeleteBusy:
+        Ask(hWindow, kLBusinessBusyText, "エラー", "OK", nullptr);
+        return;
     case kLTaxDeleteFailed:
         return;
     case kLTaxDeleted:
@@ -312,8 +316,9 @@ void LTaxPage::CmResetTaxRates() {
         Ask(hWindow,
             "品目一覧内の全品目の税金を非課税にリセットしますか？または新しく設定した税率を使い"
             "ますか？",
-            "品目の税率をリセット", "リセット", "新規税率") == 1)
-        LTaxResetItemsToNoTax(m_business);
+            "品目の税率をリセット", "リセット", "新規税率") == 1 &&
+        !LTaxResetItemsToNoTax(m_business))
+        Ask(hWindow, kLBusinessBusyText, "エラー", "OK", nullptr);
     OfferRemovalFromDocuments(names, kLTaxRemovalReset);
     EnableControls();
 }

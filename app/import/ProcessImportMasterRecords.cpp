@@ -1,6 +1,7 @@
 #include "app/import/ProcessImportMasterRecords.h"
 
 #include "app/data/LCustomer.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LItem.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LSalesPersons.h"
@@ -114,7 +115,8 @@ LProcessResult ProcessImportItems::OnCSVRowFinish(LProcessInterface&) {
         const bool valid = tax.whole >= 0 && tax.whole <= m_iHighestTaxNumber;
         item.SetInt("TaxRate", valid ? static_cast<int>(tax.whole) : 0);
     }
-    // 7.
+    // 7. A page or sheet opened on the item before refuses its copy.
+    LDocumentAdvanceRevision(item);
     return item.Flush() ? kLProcessDone : FailRow(kSaveFailedText);
 }
 
@@ -158,6 +160,7 @@ LProcessResult ProcessImportCustomers::OnCSVRowFinish(LProcessInterface&) {
     if (salesPerson[0] && !LSalesPersonExists(Staged(), salesPerson) &&
         LSalesPersonCheckName(Staged(), salesPerson) == kLSalesPersonNameOk)
         LSalesPersonAdd(Staged(), salesPerson);
-    // 5.
+    // 5. A page or sheet opened on the customer before refuses its copy.
+    LDocumentAdvanceRevision(customer);
     return customer.Flush() ? kLProcessDone : FailRow(kSaveFailedText);
 }

@@ -2,6 +2,7 @@
 
 #include "app/data/LCustomer.h"
 #include "app/data/LCustomerBalance.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LItem.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LOptions.h"
@@ -216,6 +217,12 @@ bool ProcessImportSalesDocuments::WriteCustomer(const char* name, const char* ke
         if (m_columns.salesPerson >= 0 && Given(m_columns.salesPerson)) {
             char salesPerson[kTextBytes + 1];
             LImportCutText(salesPerson, kTextBytes, Cell(m_columns.salesPerson));
+            // The sales person is the customer page's to edit too: a page opened on a stored
+            // customer before refuses its copy.
+            char stored[kLFixedBufferSize];
+            customer.GetString("SalesPerson", "", stored);
+            if (!isNew && strcmp(stored, salesPerson) != 0)
+                LDocumentAdvanceRevision(customer);
             customer.SetString("SalesPerson", salesPerson);
         }
     }

@@ -179,7 +179,8 @@ TEST_F(ProcessImportSalesDocumentsTest, AChangeByAnotherWriterRefusesTheRun) {
 } // namespace
 
 // Documents of several rows, in a row and apart, around a draft, one of them changing its
-// customer midway: the run leaves the record files that a save after every row left.
+// customer midway: the run leaves the record files that a save after every row left; each
+// change of a stored customer's sales person moves its revision, as an editor's save would.
 TEST_F(ProcessImportSalesDocumentsTest, DocumentsOfManyRowsAreStoredWhole) {
     MakeRecord("Customers", "A社", {{"Balance", "7"}, {"OpeningBalance", "3"}});
     MakeItem("P", 10);
@@ -213,9 +214,9 @@ TEST_F(ProcessImportSalesDocumentsTest, DocumentsOfManyRowsAreStoredWhole) {
     }
     const std::map<std::string, std::string> expected = {
         {"Customers/A%E7%A4%BE.dat",
-         "Balance=3&OpeningBalance=3&LastInvoice=K1&SalesPerson=&OldestDue="},
+         "Balance=3&OpeningBalance=3&LastInvoice=K1&Revision=2&SalesPerson=&OldestDue="},
         {"Customers/B%E7%A4%BE.dat",
-         "LastInvoice=K3&SalesPerson=&Balance=1000000000124&OldestDue=2024-04-02"},
+         "LastInvoice=K3&SalesPerson=&Revision=1&Balance=1000000000124&OldestDue=2024-04-02"},
         {"Customers/C%E7%A4%BE.dat",
          "LastInvoice=K1&SalesPerson=&Balance=1080000000517&OldestDue=2024-04-03"},
         {"Invoices/K1.dat",

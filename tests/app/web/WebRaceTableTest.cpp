@@ -10,6 +10,7 @@
 #include "app/data/LPayment.h"
 #include "app/data/LPaymentForms.h"
 #include "app/data/LStock.h"
+#include "tests/app/web/RecordWriters.h"
 #include "tests/app/web/WebEditorKinds.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
 
@@ -976,6 +977,46 @@ TEST_F(WebRaceTableTest, AStaleRecordPageIsRefused) {
             a.Post(page.path, Without(RecordSave(page, a.Get(page.open), page.first), "version"));
         EXPECT_EQ(OutcomeOf(forged), Outcome::kRefused);
         EXPECT_NE(StoredField("", page.list, page.key, page.field), page.firstValue);
+    }
+}
+
+// The value of the option a page's pull-down shows chosen ("<index>$<name>").
+std::string ChosenOption(const Response& page, int id) {
+    const size_t list = page.body.find("<select id=" + std::to_string(id) + " ");
+    const size_t chosen = page.body.find("' selected>", list);
+    if (list == std::string::npos || chosen == std::string::npos)
+        return "";
+    const size_t value = page.body.rfind("value='", chosen) + 7;
+    return page.body.substr(value, chosen - value);
+}
+
+// A customer's or an item's page left open while a change that is no editor's writes the
+// record (an import, a tax deleted, every item reset to no tax, a tax chosen in the items
+// list): the page's save is told the record changed and writes nothing, so what the writer
+// stored stays (the import's price and phone, the item's 軽減税率 by its new number).
+TEST_F(WebRaceTableTest, ARecordPageOpenBeforeAWriterIsRefused) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient a = SignedIn("admin@example.jp");
+    for (const web_kit::RecordWriter& writer : web_kit::RecordWriters()) {
+        const RecordPage& page = RecordPages()[writer.list == std::string(kLListCustomers) ? 0 : 1];
+        SCOPED_TRACE(std::string(writer.name) + ", the " + page.name + " page");
+        ClearBooksAndRecords();
+        writer.seed();
+        const Response opened = a.Get(page.open);
+        writer.write();
+        const std::string written = StoredField("", page.list, page.key, writer.field);
+        ASSERT_EQ(written, writer.value);
+        // The item page posts the tax it shows, as its user left it.
+        const std::string change =
+            page.list == std::string(kLListItems)
+                ? Without(page.stale, "201") + "&201=" + Encode(ChosenOption(opened, 201))
+                : page.stale;
+        const Response stale = a.Post(page.path, RecordSave(page, opened, change));
+        Report("a writer, then the page saves", std::string(writer.name) + " / " + page.name, 0,
+               {stale}, ExpectBooksWhole());
+        EXPECT_EQ(OutcomeOf(stale), Outcome::kStale) << stale.body;
+        EXPECT_EQ(StoredField("", page.list, page.key, writer.field), writer.value);
+        EXPECT_NE(StoredField("", page.list, page.key, page.staleField), page.staleValue);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "llib/web/LWebAccount.h"
 #include "tests/app/data/LStoredFiguresCheck.h"
 #include "tests/app/desktop/kit/DesktopKit.h"
+#include "tests/app/web/RecordWriters.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
 #include "tests/llib/gen/LLocaleTestSupport.h"
 
@@ -352,7 +353,7 @@ TEST_F(DesktopAndServiceTest, AStaleRecordSheetOrPageIsRefused) {
     const std::string customerPage = std::string("customerprop?id=") + Encode(kYamada);
     const std::string customerChange = "2005=03-1111-2222&4003=1%24";
     const std::string itemChange =
-        "102=" + Encode("部品") + "&103=1200&201=" + Encode("0$無し") + "&301=on";
+        "102=" + Encode("部品") + "&103=1200&201=" + Encode("0$デフォルト") + "&301=on";
     const Case cases[] = {
         {"customer, the browser first", kCustomerSheetCaption, kLListCustomers, kYamada,
          kIdCustomerEmail, "yamada@example.jp", "Email", customerPage.c_str(), customerChange,
@@ -446,6 +447,48 @@ TEST_F(DesktopAndServiceTest, AStaleRecordSheetOrPageIsRefused) {
     }
     EXPECT_EQ(StoredField("", kLListCustomers, kYamada, "Balance"), "4400");
     EXPECT_EQ(Stock(), kStock - 5);
+}
+
+// A customer's or an item's sheet left open while a change that is no editor's writes the
+// record (an import, a tax deleted, every item reset to no tax, a tax chosen in the items
+// list): its OK is told the record changed and writes nothing, the sheet staying open with
+// what was typed, so what the writer stored stays (the item's 軽減税率 among the renumbered
+// taxes too, which the sheet's list still shows at its former place).
+TEST_F(DesktopAndServiceTest, ASheetOpenBeforeAWriterIsRefused) {
+    for (const web_kit::RecordWriter& writer : web_kit::RecordWriters()) {
+        SCOPED_TRACE(writer.name);
+        const bool customer = writer.list == std::string(kLListCustomers);
+        const int control = customer ? kIdCustomerEmail : kIdItemDescription;
+        const char* typed = customer ? "yamada@example.jp" : "部品（改）";
+        const char* typedField = customer ? "Email" : "Description";
+        web_kit::SeedRecord("", kLListCustomers, kYamada, {{"Phone", ""}, {"Email", ""}});
+        web_kit::SeedRecord("", kLListItems, "A1",
+                            {{"Description", "部品"}, {"Value", "1000"}, {"TaxRate", "0"}});
+        writer.seed();
+        char key[kLFixedBufferSize];
+        snprintf(key, sizeof key, "%s", writer.key);
+        Kit().When(customer ? kCustomerSheetCaption : kItemSheetCaption, [&](UserSteps& sheet) {
+            auto& pages = dynamic_cast<LPropertySheet&>(sheet.Window()).pages;
+            UserSteps first(Kit(), *pages[0]);
+            first.Type(control, typed);
+            writer.write();
+            const std::string message =
+                LClaimMessage(LClaimState::kChanged, customer ? kCustomerKindName : kItemKindName);
+            Kit().Answer(message.substr(0, message.find("。")), "OK");
+            sheet.Press(kCmOk);
+            ASSERT_TRUE(sheet.IsOpen());
+            EXPECT_EQ(first.Text(control), typed);
+            sheet.Press(kCmCancel);
+        });
+        const bool saved = Kit().Run([&] {
+            return customer ? LOpenCustomerDialog(Kit().HostView(), Desktop(), key, false, 0, false)
+                            : LOpenItemDialog(Kit().HostView(), Desktop(), key, false);
+        });
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(StoredField("", writer.list, writer.key, writer.field), writer.value);
+        EXPECT_NE(StoredField("", writer.list, writer.key, typedField), typed);
+        ExpectFiguresFromRecords();
+    }
 }
 
 // A recurring invoice's schedule opened from the recurring list at the desktop and in the
