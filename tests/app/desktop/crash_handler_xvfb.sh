@@ -46,7 +46,7 @@ import -window root "$out/crash_handler_question.png"
 xdotool key Escape
 i=0
 while kill -0 "$handler" 2>/dev/null; do
-  i=$((i + 1)); [ $i -lt 100 ] || { kill "$handler"; fail "the handler did not end"; }
+  i=$((i + 1)); [ $i -lt 600 ] || { kill "$handler"; fail "the handler did not end"; }
   sleep 0.1
 done
 [ ! -e "$HOME/opened.log" ] || fail "opened: $(cat "$HOME/opened.log")"

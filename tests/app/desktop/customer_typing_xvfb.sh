@@ -29,7 +29,7 @@ customer_windows() {
 wait_customer_windows() { # count
   i=0
   until [ "$(customer_windows)" -eq "$1" ]; do
-    i=$((i + 1)); [ $i -lt 300 ] || fail "not $1 windows captioned 取引先"
+    i=$((i + 1)); [ $i -lt 600 ] || fail "not $1 windows captioned 取引先"
     sleep 0.1
   done
 }

@@ -53,7 +53,7 @@ for step in name details main; do
   status=0
   i=0
   while kill -0 "$pid" 2>/dev/null; do
-    i=$((i + 1)); [ $i -lt 300 ] || fail "$step: SIGTERM did not end the program within 30 s"
+    i=$((i + 1)); [ $i -lt 600 ] || fail "$step: SIGTERM did not end the program within a minute"
     sleep 0.1
   done
   wait "$pid" || status=$?

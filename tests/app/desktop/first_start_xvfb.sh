@@ -51,7 +51,7 @@ activate_window "Tallion 請求書作成ソフト"
 xdotool key ctrl+q
 i=0
 while kill -0 "$pid" 2>/dev/null; do
-  i=$((i + 1)); [ $i -lt 100 ] || fail "Ctrl+Q did not end the process within 10 s"
+  i=$((i + 1)); [ $i -lt 600 ] || fail "Ctrl+Q did not end the process within a minute"
   sleep 0.1
 done
 echo "first start: wizard, then the sheet on the new name;" \

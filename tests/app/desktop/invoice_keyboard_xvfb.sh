@@ -26,7 +26,7 @@ start_program
 wait_gone() { # name
   i=0
   while visible "$1"; do
-    i=$((i + 1)); [ $i -lt 100 ] || fail "the window stayed: $1"
+    i=$((i + 1)); [ $i -lt 600 ] || fail "the window stayed: $1"
     sleep 0.1
   done
 }

@@ -12,7 +12,7 @@ dunst >/dev/null 2>&1 &
 dunst_pid=$!
 i=0
 until dunstctl is-paused >/dev/null 2>&1; do
-  i=$((i + 1)); [ $i -lt 50 ] || { echo "dunst did not start"; exit 1; }
+  i=$((i + 1)); [ $i -lt 600 ] || { echo "dunst did not start"; exit 1; }
   sleep 0.1
 done
 

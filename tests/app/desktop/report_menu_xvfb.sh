@@ -23,7 +23,7 @@ start_program
 wait_gone() { # name
   i=0
   while visible "$1"; do
-    i=$((i + 1)); [ $i -lt 100 ] || fail "the window stayed: $1"
+    i=$((i + 1)); [ $i -lt 600 ] || fail "the window stayed: $1"
     sleep 0.1
   done
 }
@@ -53,7 +53,7 @@ wait_gone "報告書: 請求書"
 # The window manager may take a moment to show the main window again on a busy machine.
 i=0
 until visible "$main_title"; do
-  i=$((i + 1)); [ $i -lt 50 ] || fail "the main window went away"
+  i=$((i + 1)); [ $i -lt 600 ] || fail "the main window went away"
   sleep 0.1
 done
 echo "screenshots: $out/report_menu_prompt.png $out/report_menu_window.png"

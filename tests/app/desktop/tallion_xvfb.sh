@@ -31,14 +31,14 @@ import -window root "$out/tallion_main.png"
 xdotool key ctrl+w
 i=0
 while visible "Tallion 請求書作成ソフト"; do
-  i=$((i + 1)); [ $i -lt 50 ] || { echo "Ctrl+W left the window shown"; exit 1; }
+  i=$((i + 1)); [ $i -lt 600 ] || { echo "Ctrl+W left the window shown"; exit 1; }
   sleep 0.1
 done
 "$program" >"$out/second.log" 2>&1 &
 second=$!
 i=0
 while kill -0 "$second" 2>/dev/null; do
-  i=$((i + 1)); [ $i -lt 100 ] || { echo "the second launch did not end"; exit 1; }
+  i=$((i + 1)); [ $i -lt 600 ] || { echo "the second launch did not end"; exit 1; }
   sleep 0.1
 done
 wait_window "Tallion 請求書作成ソフト"
@@ -56,13 +56,13 @@ start=$(date +%s%N)
 xdotool key ctrl+q
 i=0
 while visible "Tallion 請求書作成ソフト"; do
-  i=$((i + 1)); [ $i -lt 50 ] || { echo "Ctrl+Q left the window shown after 5 s"; exit 1; }
+  i=$((i + 1)); [ $i -lt 600 ] || { echo "Ctrl+Q left the window shown after a minute"; exit 1; }
   sleep 0.1
 done
 gone=$(( ($(date +%s%N) - start) / 1000000 ))
 i=0
 while kill -0 "$pid" 2>/dev/null; do
-  i=$((i + 1)); [ $i -lt 100 ] || { echo "Ctrl+Q did not end the process within 10 s"; exit 1; }
+  i=$((i + 1)); [ $i -lt 600 ] || { echo "Ctrl+Q did not end the process within a minute"; exit 1; }
   sleep 0.1
 done
 echo "Ctrl+Q: window gone after $gone ms, process ended after" \

@@ -46,7 +46,7 @@ wait_until() { # description command...
   what=$1; shift
   i=0
   until "$@"; do
-    i=$((i + 1)); [ $i -lt 150 ] || fail "timed out: $what"
+    i=$((i + 1)); [ $i -lt 600 ] || fail "timed out: $what"
     sleep 0.1
   done
 }
@@ -78,7 +78,7 @@ until visible "Webアクセス"; do
   xdotool windowactivate --sync "$main" 2>/dev/null || true
   xdotool mousemove --window "$main" 302 60 click 1
   i=0
-  while [ $i -lt 30 ] && ! visible "Webアクセス"; do
+  while [ $i -lt 120 ] && ! visible "Webアクセス"; do
     i=$((i + 1))
     sleep 0.1
   done

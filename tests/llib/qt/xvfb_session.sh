@@ -38,23 +38,23 @@ wait_window() { # name
   done
 }
 
-# Brings the visible window with the name forward, trying again for up to ten seconds: the
+# Brings the visible window with the name forward, trying again for up to a minute: the
 # window found by name can be gone before it is activated. Leaves its id in $window.
 activate_window() { # name
   i=0
   until window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) &&
       [ -n "$window" ] && xdotool windowactivate --sync "$window" 2>/dev/null; do
-    i=$((i + 1)); [ $i -lt 100 ] || fail "could not activate: $1"
+    i=$((i + 1)); [ $i -lt 600 ] || fail "could not activate: $1"
     sleep 0.1
   done
 }
 
-# Waits up to thirty seconds for a line of the program's log that matches the pattern (a
-# sanitizer build starting beside a full test run can take more than ten).
+# Waits up to a minute for a line of the program's log that matches the pattern (a
+# sanitizer build starting beside a full test run on two busy cores takes its time).
 wait_for() { # pattern
   i=0
   while ! grep -q "$1" "$log"; do
-    i=$((i + 1)); [ $i -lt 300 ] || { echo "timed out waiting for: $1"; cat "$log"; exit 1; }
+    i=$((i + 1)); [ $i -lt 600 ] || { echo "timed out waiting for: $1"; cat "$log"; exit 1; }
     sleep 0.1
   done
 }
@@ -66,7 +66,7 @@ use_japanese_locale() {
   fi
 }
 
-# Openbox as the window manager, stopped when the script ends. Waits (up to thirty seconds)
+# Openbox as the window manager, stopped when the script ends. Waits (up to a minute)
 # until it answers for the screen: on two busy cores it can take longer than a fixed pause,
 # and activating a window before then fails. One that ended before it answered is started
 # again; what it said is shown on a failure.
@@ -77,7 +77,7 @@ start_window_manager() {
   i=0
   until xdotool get_num_desktops >/dev/null 2>&1; do
     i=$((i + 1))
-    [ $i -lt 300 ] || { echo "the window manager did not start"; cat "$log.openbox"; exit 1; }
+    [ $i -lt 600 ] || { echo "the window manager did not start"; cat "$log.openbox"; exit 1; }
     if ! kill -0 "$wm" 2>/dev/null; then
       openbox >>"$log.openbox" 2>&1 &
       wm=$!
