@@ -1,4 +1,5 @@
 #include "llib/qt/LCocoaTooltip.h"
+#include "llib/qt/LOwnPopupFocus.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -273,7 +274,7 @@ bool LCocoaTooltipImpl::eventFilter(QObject* watched, QEvent* event) {
             hide();
         break;
     case QEvent::WindowDeactivate:
-        if (m_bIsShown && watched == m_pParentWindow)
+        if (m_bIsShown && watched == m_pParentWindow && !LFocusInOwnPopup(m_pParentWindow.data()))
             hide();
         break;
     default:

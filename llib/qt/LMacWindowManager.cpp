@@ -4,8 +4,10 @@
 #include "llib/qt/LKeyHandler.h"
 #include "llib/qt/LMacWindow.h"
 #include "llib/qt/LMouseHandler.h"
+#include "llib/qt/LOwnPopupFocus.h"
 #include "llib/qt/LResizable.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QShowEvent>
@@ -193,7 +195,12 @@ void LCocoaWindowImpl::changeEvent(QEvent* event) {
     if (!m_pManager)
         return;
     if (event->type() == QEvent::ActivationChange) {
-        if (isActiveWindow())
+        // Key status changes only on a real change, as a window system's notices do.
+        const bool key = isActiveWindow() || LFocusInOwnPopup(this);
+        if (key == m_bKey)
+            return;
+        m_bKey = key;
+        if (key)
             m_pManager->WindowDidBecomeKey();
         else
             m_pManager->WindowDidResignKey();

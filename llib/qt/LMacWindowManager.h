@@ -110,6 +110,7 @@ private:
     QPointer<QWidget> m_pToolBar;
     QPointer<QAbstractButton> m_pReturnButton;
     bool m_bEnabled = true;
+    bool m_bKey = false;
 };
 
 class LCocoaWindowContentView : public LCocoaViewBase {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -118,6 +119,25 @@ TEST_F(BubbleTipTest, NotShownWhileAnotherWindowRunsModally) {
     // Hidden windows show no tip.
     window.GetCocoaWindow()->hide();
     Show(10, "保存できません。");
+    EXPECT_FALSE(tip->isShown());
+}
+
+// The window system may tell of a focus that passed through the window's own pop-up list
+// only after the list closed, just as a click shows a tip: the window stays key and keeps
+// it. Another window takes both.
+TEST_F(BubbleTipTest, KeptWhenTheFocusPassesThroughTheWindowsOwnListOnly) {
+    QWidget* top = window.GetCocoaWindow();
+    QApplication::setActiveWindow(top);
+    LCocoaTooltipImpl* tip = Show(10, "この形式では読めません。");
+    ASSERT_TRUE(tip->isShown());
+    QWidget list(field, Qt::Popup);
+    QApplication::setActiveWindow(&list);
+    QApplication::setActiveWindow(top);
+    EXPECT_TRUE(tip->isShown());
+    EXPECT_EQ(window.bubbleTip.pControl, field);
+
+    QWidget elsewhere;
+    QApplication::setActiveWindow(&elsewhere);
     EXPECT_FALSE(tip->isShown());
 }
 
