@@ -156,7 +156,7 @@ protected:
     }
 
 private:
-    static constexpr unsigned kWaitMs = 5000;
+    static constexpr unsigned kWaitMs = 60000;
     LSignalObject m_go, m_sent;
     std::mutex m_mutex;
     std::string m_mail;

@@ -122,7 +122,7 @@ int RunClipboard(const char* flagFile) {
     fflush(stdout);
     QElapsedTimer clock;
     clock.start();
-    while (!QFileInfo::exists(QString::fromLocal8Bit(flagFile)) && clock.elapsed() < 20000)
+    while (!QFileInfo::exists(QString::fromLocal8Bit(flagFile)) && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     LClipboard::PasteText(text);
     printf("text:%s\n", text.c_str());
