@@ -2,9 +2,11 @@
 // The changes of a customer or an item that come from no editor, run on the default business
 // while a page or a sheet is open on the record: a CSV import of items or customers, the
 // deletion of a tax (the rest renumbered), every item reset to no tax, a tax chosen in the
-// items list. Each names the field it writes and the value that must stay after the open
+// items list, the rename of the customer's salesperson or group. Each names the field it writes and the value that must stay after the open
 // page's or sheet's save.
 
+#include "app/data/LChangeRefProcess.h"
+#include "app/data/LCustomerGroups.h"
 #include "app/data/LItemListRows.h"
 #include "app/data/LTaxListChanges.h"
 #include "app/import/ProcessImportMasterRecords.h"
@@ -38,6 +40,13 @@ inline void SeedThreeTaxes() {
                 {"TaxName3", "標準税率"},
                 {"TaxRate3", "10.000000/0.000000/0"}});
     SeedRecord("", kLListItems, kWrittenItem, {{"TaxRate", "3"}});
+}
+
+// The customer's salesperson 佐藤 and group 卸.
+inline void SeedSalesPersonAndGroup() {
+    SeedRecord("", kLListSalesPerson, "佐藤", {});
+    SeedRecord("", kLListCustomerGroups, "卸", {});
+    SeedRecord("", kLListCustomers, kWrittenCustomer, {{"SalesPerson", "佐藤"}, {"Group", "卸"}});
 }
 
 // The CSV file's rows (a heading first) imported into the default business by processor,
@@ -108,6 +117,21 @@ inline const std::vector<RecordWriter>& RecordWriters() {
              EXPECT_TRUE(LItemListSetTaxRate(business, kWrittenItem, 4));
          },
          "TaxRate", "4"},
+        {"its salesperson renamed", kLListCustomers, kWrittenCustomer, SeedSalesPersonAndGroup,
+         [] {
+             LProfile business(nullptr, nullptr);
+             LSalesPersonChangeRefProcess job(business, "佐藤", "鈴木", true);
+             LProcessInterfaceVoid quiet;
+             EXPECT_EQ(Process(quiet, job), kLProcessDone);
+         },
+         "SalesPerson", "鈴木"},
+        {"its group renamed", kLListCustomers, kWrittenCustomer, SeedSalesPersonAndGroup,
+         [] {
+             LProfile business(nullptr, nullptr);
+             EXPECT_EQ(LCustomerGroupRename(business, "卸", "小売", true),
+                       LCustomerGroupSaveResult::kSaved);
+         },
+         "Group", "小売"},
     };
     return writers;
 }
