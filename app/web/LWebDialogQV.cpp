@@ -8,6 +8,7 @@
 #include "app/data/LSalesDocumentTotals.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebItemForm.h"
+#include "app/web/LWebRequestValues.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/web/LWebletSession.h"
 
@@ -96,10 +97,17 @@ bool WLReadPostedItemRows(const LWebletForm& form, LProfile& business, int first
         edit(kLInvCellQty, qty);
         edit(kLInvCellUnitPrice, price.empty() ? "0" : price);
         edit(kLInvCellDiscount, discount.empty() ? "0" : discount);
-        // A pull-down posts "index$name".
+        // A pull-down posts "index$name": the name decides, and one that the tax list no
+        // longer holds (deleted or renamed since the page) is refused rather than dropped;
+        // no name keeps the line's default.
         std::string tax = Posted(form, base + 5);
-        if (const size_t dollar = tax.find('$'); dollar != std::string::npos)
+        if (const size_t dollar = tax.find('$'); dollar != std::string::npos) {
             tax = tax.substr(dollar + 1);
+            if (!tax.empty() && std::find(taxes.begin(), taxes.end(), tax) == taxes.end()) {
+                problem = "税金「" + tax + "」は税金の一覧にありません。" + kWLBadChoiceText;
+                return false;
+            }
+        }
         if (std::find(taxes.begin(), taxes.end(), tax) != taxes.end())
             lines.ChooseLineTax(line, tax.c_str());
     }

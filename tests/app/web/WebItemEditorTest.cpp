@@ -153,6 +153,9 @@ TEST_F(WebItemEditorTest, PostedRowsAreCheckedAndSavedAsTheDesktopSavesThem) {
         {RowsBody({{"2", "", "", "1000"}}), "品名を記入してください。"},
         {RowsBody({{"-2", "PEN", "ペン", "100"}}), "マイナスの品目数を入力することはできません。"},
         {RowsBody({{"1", std::string(101, 'C'), "長い", "100"}}), "品目コードを短くしてください。"},
+        // A tax deleted or renamed since the page was drawn: refused, not dropped.
+        {RowsBody({{"1", "PEN", "ボールペン", "100", "0", "2$旧税"}}),
+         "税金「旧税」は税金の一覧にありません。一覧から選択してください。"},
     };
     for (const Refusal& refusal : refusals) {
         const Response answer = client.Post("testeditor", refusal.body);
