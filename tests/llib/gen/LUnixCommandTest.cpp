@@ -79,12 +79,19 @@ TEST(LRunCommand, AProgramThatNeverEndsIsKilledAtTheTimeOut) {
         {{"sh", "-c", "echo closed; exec sleep 3600 >&-"}, "closed\n"},
     };
     for (const Case& c : cases) {
-        auto start = std::chrono::steady_clock::now();
-        CommandRun run = RunCommand(c.arguments, 300);
-        EXPECT_FALSE(run.ended) << c.arguments.back();
+        // A starved machine may not let the program write before a short time-out: the
+        // time-out doubles until it has, so what is checked is the output the kill kept.
+        CommandRun run;
+        for (unsigned timeoutMs = 300;; timeoutMs *= 2) {
+            auto start = std::chrono::steady_clock::now();
+            run = RunCommand(c.arguments, timeoutMs);
+            EXPECT_FALSE(run.ended) << c.arguments.back();
+            // Less a millisecond: the waits count the time left in whole milliseconds.
+            EXPECT_GE(MillisecondsSince(start), timeoutMs - 1) << c.arguments.back();
+            if (!run.output.empty() || c.output.empty() || timeoutMs >= 60000)
+                break;
+        }
         EXPECT_EQ(run.output, c.output) << c.arguments.back();
-        // Less a millisecond: the waits count the time left in whole milliseconds.
-        EXPECT_GE(MillisecondsSince(start), 300 - 1) << c.arguments.back();
     }
     // Killed and reaped: no child of this process is left.
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
