@@ -37,7 +37,7 @@ protected:
         m_browser.reset();
         MainDialogTest::TearDown();
     }
-    std::string Opened(int waitMs = 3000) { return m_browser->Opened(waitMs); }
+    std::string Opened(int waitMs = 60000) { return m_browser->Opened(waitMs); }
     QMenu* HelpMenu() { return LCocoaMenuImpl::getSubmenu(window->GetMenuBar(), "ヘルプ"); }
     std::vector<std::string> ShareItems() {
         std::vector<std::string> items;

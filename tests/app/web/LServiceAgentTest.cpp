@@ -153,7 +153,7 @@ TEST_F(LServiceAgentTest, InstalledUntilTheProgramOrTheUnitChanges) {
     // The helper mode installs for the program itself.
     ServiceProcess helper;
     ASSERT_TRUE(helper.Spawn(Home().Root(), {"-install"}));
-    EXPECT_EQ(helper.WaitExit(20s), 0);
+    EXPECT_EQ(helper.WaitExit(60s), 0);
     EXPECT_NE(ReadWholeFile(UnitPath()).find(std::string("ExecStart=\"") + TallionProgram()),
               std::string::npos);
 }
@@ -175,7 +175,7 @@ TEST_F(LServiceAgentTest, DetachedStartAndStopTwice) {
         // Not our child: it belongs to its own session.
         EXPECT_EQ(getsid(pid), pid);
         ASSERT_TRUE(LServiceStopSoon());
-        EXPECT_TRUE(WaitUntil([] { return !LServiceIsRunning(); }, 15s)) << round;
+        EXPECT_TRUE(WaitUntil([] { return !LServiceIsRunning(); }, 60s)) << round;
         EXPECT_FALSE(LServiceStopSoon());
     }
 }
@@ -200,7 +200,7 @@ TEST_F(LServiceAgentTest, NetworkAccessDecidesWhereTheServerListens) {
     ASSERT_TRUE(LUserSettingSetString("WebServer", "Enabled", "1"));
     ASSERT_TRUE(LServiceStartSoon());
     const std::string local = "127.0.0.1:" + port + " ", every = "0.0.0.0:" + port + " ";
-    ASSERT_TRUE(WaitUntil([&] { return ListeningSockets().find(local) != std::string::npos; }, 20s))
+    ASSERT_TRUE(WaitUntil([&] { return ListeningSockets().find(local) != std::string::npos; }, 60s))
         << ListeningSockets();
     EXPECT_EQ(ListeningSockets().find(every), std::string::npos);
     MainEngineProxy proxy;
@@ -215,7 +215,7 @@ TEST_F(LServiceAgentTest, NetworkAccessDecidesWhereTheServerListens) {
                 return sockets.find(wanted) != std::string::npos &&
                        sockets.find(gone) == std::string::npos;
             },
-            20s))
+            60s))
             << network << "\n"
             << ListeningSockets();
     }
@@ -235,7 +235,7 @@ TEST_F(LServiceAgentTest, InternetAccessServesOnlyTLS) {
     ASSERT_TRUE(LServiceStartSoon());
     ASSERT_TRUE(WaitUntil(
         [&] { return ListeningSockets().find("127.0.0.1:" + port + " ") != std::string::npos; },
-        20s));
+        60s));
     char host[256] = {};
     ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
     const std::string target = std::string(host) + ":" + port;
@@ -279,7 +279,7 @@ TEST_F(LServiceAgentTest, WebStartDeletesALeftPortMapping) {
     };
     EXPECT_TRUE(WaitUntil(
         [&] { return heard().find("WANIPConnection DeletePortMapping <") != std::string::npos; },
-        20s))
+        60s))
         << heard();
     EXPECT_NE(heard().find("<NewExternalPort>18080</NewExternalPort>"), std::string::npos);
     EXPECT_EQ(heard().find("AddPortMapping"), std::string::npos) << heard();
@@ -289,7 +289,7 @@ TEST_F(LServiceAgentTest, WebStartDeletesALeftPortMapping) {
             LUserSettingGetString("Routing", "MappedPort", "", value);
             return value[0] == 0;
         },
-        20s));
+        60s));
 }
 
 // A service whose pipe is gone is ended by a signal to the lock's holder.

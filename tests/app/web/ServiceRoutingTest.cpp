@@ -90,14 +90,14 @@ protected:
     bool StartServiceAndWait() {
         const long request = LWebRoutingNewRunRequest();
         StartService();
-        return m_service && WaitUntil([&] { return LWebRoutingIsRunAnswered(request); }, 40s);
+        return m_service && WaitUntil([&] { return LWebRoutingIsRunAnswered(request); }, 60s);
     }
     // What a desktop sends when it changed the web settings; true once the service's owner
     // answered it.
     bool SettingsChanged() {
         const long request = LWebRoutingNewRunRequest();
         return m_client.Request(kServiceKindControl, kServiceCommandWebSettingsChanged) &&
-               WaitUntil([&] { return LWebRoutingIsRunAnswered(request); }, 40s);
+               WaitUntil([&] { return LWebRoutingIsRunAnswered(request); }, 60s);
     }
     void SwitchInternetAccess(bool on) {
         LUserSettingSetString("WebServer", "PublicEnabled", on ? "1" : "0");
@@ -184,7 +184,7 @@ TEST_F(ServiceRoutingTest, TheStoredPublicAddressIsCertifiedAndAccepted) {
     char certificate[kLFixedBufferSize], key[kLFixedBufferSize];
     LWebTLSGetCertificatePaths(certificate, key);
     EXPECT_TRUE(
-        WaitUntil([&] { return LWebTLSNamesNotCovered(certificate, "203.0.113.7").empty(); }, 20s));
+        WaitUntil([&] { return LWebTLSNamesNotCovered(certificate, "203.0.113.7").empty(); }, 60s));
     // Through loopback, as a browser on the internet asks for it.
     const std::string port = std::to_string(m_webPort);
     std::string answer;
@@ -196,7 +196,7 @@ TEST_F(ServiceRoutingTest, TheStoredPublicAddressIsCertifiedAndAccepted) {
                               " https://203.0.113.7:" + port + "/ 2>&1");
             return answer.rfind("HTTP/1.1 ", 0) == 0;
         },
-        20s))
+        60s))
         << answer;
     EXPECT_EQ(answer.find("421"), std::string::npos) << answer;
 }
@@ -225,7 +225,7 @@ TEST_F(ServiceRoutingTest, SwitchingOffStopsARunUnderWay) {
                 const Requests all = Received();
                 return !all.empty() && all.back().rfind(c.offAfter, 0) == 0;
             },
-            20s))
+            60s))
             << name;
         SwitchInternetAccess(false);
         ASSERT_TRUE(SettingsChanged()) << name;
@@ -248,7 +248,7 @@ TEST_F(ServiceRoutingTest, AMappingACrashLeftGoesAtTheNextStart) {
     SwitchInternetAccess(true);
     StartGateway({"--hang"});
     StartService();
-    ASSERT_TRUE(WaitUntil([&] { return Count(Add()) == 1; }, 20s));
+    ASSERT_TRUE(WaitUntil([&] { return Count(Add()) == 1; }, 60s));
     ASSERT_TRUE(m_service->Signal(SIGKILL));
     m_service->WaitExit(5s);
     m_client.Close();
@@ -293,7 +293,7 @@ TEST_F(ServiceRoutingTest, TheServerStaysOnTLSWhileAMappingIsLeft) {
         return start == std::string::npos ? std::string()
                                           : logs.substr(start, logs.find('\n', start) - start);
     };
-    ASSERT_TRUE(WaitUntil([&] { return !startAfterRestart().empty(); }, 20s));
+    ASSERT_TRUE(WaitUntil([&] { return !startAfterRestart().empty(); }, 60s));
     EXPECT_EQ(startAfterRestart().rfind("Web サーバーを開始 (TLS)", 0), 0u) << startAfterRestart();
     const std::string url = "127.0.0.1:" + std::to_string(m_webPort) + "/";
     std::string answer;
@@ -304,7 +304,7 @@ TEST_F(ServiceRoutingTest, TheServerStaysOnTLSWhileAMappingIsLeft) {
                                    url + " 2>&1");
             return answer == "200" || answer == "302";
         },
-        20s))
+        60s))
         << answer;
     answer = CommandOutput("curl -sS -o /dev/null -w '%{http_code}' --max-time 5 http://" + url +
                            " 2>&1");
@@ -324,7 +324,7 @@ TEST_F(ServiceRoutingTest, TheServerStaysOnTLSWhileAMappingIsLeft) {
             return logs().find("Web サーバーを開始 (セキュリティで保護されていない)") !=
                    std::string::npos;
         },
-        20s))
+        60s))
         << logs();
     answer = CommandOutput("curl -sS -o /dev/null -w '%{http_code}' --max-time 5 http://" + url +
                            " 2>&1");

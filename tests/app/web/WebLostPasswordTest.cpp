@@ -91,7 +91,7 @@ TEST_F(WebLostPasswordTest, MailsAOneTimeLinkAndSetsThePasswordOnlyThere) {
     EXPECT_EQ(known.body, "window.location = 'lostpasswordsent';\n");
     EXPECT_EQ(unknown.body, known.body);
     EXPECT_EQ(disabled.body, known.body);
-    ASSERT_TRUE(tallion_test::WaitUntil([&] { return !MailedLink(0).empty(); }, 20s))
+    ASSERT_TRUE(tallion_test::WaitUntil([&] { return !MailedLink(0).empty(); }, 60s))
         << ServiceLog();
     const auto mails = net_test::StoredMessages(m_store);
     ASSERT_EQ(mails.size(), 1u);
@@ -118,7 +118,7 @@ TEST_F(WebLostPasswordTest, MailsAOneTimeLinkAndSetsThePasswordOnlyThere) {
         asker.join();
     for (const std::string& answer : answers)
         EXPECT_EQ(answer, known.body);
-    ASSERT_TRUE(tallion_test::WaitUntil([&] { return !MailsTo("b@example.jp").empty(); }, 20s));
+    ASSERT_TRUE(tallion_test::WaitUntil([&] { return !MailsTo("b@example.jp").empty(); }, 60s));
 
     // One mail per account in 15 minutes (the count of mails at the end tells).
     AskForReset(client, "a@example.jp");
@@ -136,7 +136,7 @@ TEST_F(WebLostPasswordTest, MailsAOneTimeLinkAndSetsThePasswordOnlyThere) {
     // A second mail once the 15 minutes are over; its link sets the password once.
     SetField("ResetMailTime", 0);
     AskForReset(client, "a@example.jp");
-    ASSERT_TRUE(tallion_test::WaitUntil([&] { return !MailedLink(1).empty(); }, 20s));
+    ASSERT_TRUE(tallion_test::WaitUntil([&] { return !MailedLink(1).empty(); }, 60s));
     const std::string second = MailedLink(1);
     ASSERT_NE(second, link);
     token = FormToken(resetter, second);

@@ -222,8 +222,12 @@ TEST(LClock, TestsFixTheTime) {
     LClockSetFixedTime(1689206703);
     EXPECT_EQ(LClockGetTime(), 1689206703);
     LClockUseSystemTime();
-    time_t now = time(nullptr);
-    EXPECT_LE(LClockGetTime() - now, 2);
+    // Back on the system clock: what it reads lies between two readings of that clock.
+    const time_t before = time(nullptr);
+    const time_t read = LClockGetTime();
+    const time_t after = time(nullptr);
+    EXPECT_LE(before, read);
+    EXPECT_LE(read, after);
 }
 
 } // namespace

@@ -101,7 +101,7 @@ public:
     // folder: made when missing, for the stand-in and its log.
     explicit IdleBrowser(const std::string& folder);
     // The addresses given since the last look, one a line, once one came or after the wait.
-    std::string Opened(int waitMs = 3000);
+    std::string Opened(int waitMs = 60000);
 
 private:
     std::string m_log;

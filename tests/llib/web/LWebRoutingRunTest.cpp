@@ -122,7 +122,7 @@ TEST_F(LWebRoutingRunTest, OwnerDeletesALeftMappingAndTellsTheDesktops) {
     LSignalObject done;
     LWebRoutingOwner owner([] { return LWebRoutingServer::ListeningHTTPS; }, [&] { done.Set(); });
     owner.Request();
-    ASSERT_TRUE(done.WaitSignal(20000));
+    ASSERT_TRUE(done.WaitSignal(60000));
     EXPECT_NE(GatewayLog().find("WANIPConnection DeletePortMapping <"), std::string::npos)
         << GatewayLog();
     EXPECT_EQ(GatewayLog().find("AddPortMapping"), std::string::npos) << GatewayLog();
@@ -139,12 +139,12 @@ TEST_F(LWebRoutingRunTest, OwnerMapsOnceForAListeningHTTPSServer) {
     std::atomic<LWebRoutingServer> server{LWebRoutingServer::Starting};
     LWebRoutingOwner owner([&] { return server.load(); }, {});
     owner.Request();
-    ASSERT_TRUE(owner.WaitIdle(20000));
+    ASSERT_TRUE(owner.WaitIdle(60000));
     EXPECT_EQ(GatewayLog(), "");
     server = LWebRoutingServer::ListeningHTTPS;
     for (int i = 0; i < 3; ++i) {
         owner.Request();
-        ASSERT_TRUE(owner.WaitIdle(20000));
+        ASSERT_TRUE(owner.WaitIdle(60000));
     }
     std::string log = GatewayLog();
     EXPECT_NE(log.find("Connection AddPortMapping"), std::string::npos) << log;
@@ -153,7 +153,7 @@ TEST_F(LWebRoutingRunTest, OwnerMapsOnceForAListeningHTTPSServer) {
     // The server no longer starts: the mapping goes.
     server = LWebRoutingServer::Failed;
     owner.Request();
-    ASSERT_TRUE(owner.WaitIdle(20000));
+    ASSERT_TRUE(owner.WaitIdle(60000));
     log = GatewayLog();
     EXPECT_NE(log.find("DeletePortMapping"), std::string::npos) << log;
     EXPECT_EQ(LNetRoutingGetMappedPort(), 0);

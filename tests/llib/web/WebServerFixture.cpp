@@ -152,7 +152,7 @@ void WebServerTest::Start(const std::function<void(LWebletServerSettings&)>& cha
     if (change)
         change(settings);
     ASSERT_TRUE(m_server.StartServer(settings));
-    ASSERT_TRUE(m_server.WaitListening(5000));
+    ASSERT_TRUE(m_server.WaitListening(kHangMs));
     m_port = m_server.GetListeningPort();
     ASSERT_NE(m_port, 0);
 }

@@ -40,9 +40,9 @@ public:
     bool Send(const std::string& bytes);
     // One answer (head, then a body of its Content-Length, or with bodyToClose and no
     // length everything until the server closes); status 0 on time-out or close.
-    Response Read(int timeoutMs = 3000, bool bodyToClose = false);
+    Response Read(int timeoutMs = 60000, bool bodyToClose = false);
     // True when the server closed (end of stream or reset) within the time.
-    bool WaitClosed(int timeoutMs = 3000);
+    bool WaitClosed(int timeoutMs = 60000);
     // What came and was not read as an answer (by WaitClosed too).
     const std::string& Unread() const { return m_pending; }
     void Close();

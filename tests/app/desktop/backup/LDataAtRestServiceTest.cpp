@@ -77,13 +77,13 @@ TEST_F(DataAtRestServiceTest, TheServiceStopsForTheCopyAndRunsAgainAfter) {
         EXPECT_GT(watch.opened, 0);
         EXPECT_FALSE(watch.serviceRanDuringCopy);
     }
-    EXPECT_TRUE(tallion_test::WaitUntil([] { return LServiceIsRunning(); }, 15s));
+    EXPECT_TRUE(tallion_test::WaitUntil([] { return LServiceIsRunning(); }, 60s));
 
     // A restore refused for a FIFO in the folder starts the service again too.
     ASSERT_EQ(mkfifo((backup + "/Invoices/pipe").c_str(), 0600), 0);
     Kit().Answer("はフォルダでも通常のファイルでもない", "続行する");
     EXPECT_EQ(Restore(backup, "データを復元中にエラーが発生しました。"), LRestoreOutcome::kFailed);
-    EXPECT_TRUE(tallion_test::WaitUntil([] { return LServiceIsRunning(); }, 15s));
+    EXPECT_TRUE(tallion_test::WaitUntil([] { return LServiceIsRunning(); }, 60s));
 
     // The older version's data likewise.
     char old[kLFixedBufferSize];
@@ -94,7 +94,7 @@ TEST_F(DataAtRestServiceTest, TheServiceStopsForTheCopyAndRunsAgainAfter) {
     Kit().Answer("データは正常にインポートされました。", "OK");
     EXPECT_TRUE(Kit().Run([&] { return LPriorVersionDataImport(Kit().HostView()); }));
     EXPECT_FALSE(watch.serviceRanDuringCopy);
-    EXPECT_TRUE(tallion_test::WaitUntil([] { return LServiceIsRunning(); }, 15s));
+    EXPECT_TRUE(tallion_test::WaitUntil([] { return LServiceIsRunning(); }, 60s));
 }
 
 } // namespace

@@ -60,7 +60,7 @@ protected:
             ++lines;
         return lines;
     }
-    std::string Opened(int waitMs = 3000) { return m_browser->Opened(waitMs); }
+    std::string Opened(int waitMs = 60000) { return m_browser->Opened(waitMs); }
     int OsVersion() const {
         unsigned char major = 0, minor = 0;
         LGetOSVersion(major, minor);

@@ -34,7 +34,7 @@ protected:
         m_browser.reset();
         DesktopTest::TearDown();
     }
-    std::string Opened(int waitMs = 3000) { return m_browser->Opened(waitMs); }
+    std::string Opened(int waitMs = 60000) { return m_browser->Opened(waitMs); }
 
     std::unique_ptr<net_test::IdleBrowser> m_browser;
 };

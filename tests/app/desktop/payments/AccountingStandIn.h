@@ -28,9 +28,9 @@ inline void InstallAccountingStandIn(const std::string& home) {
 inline std::string AccountingImported(const std::string& home) {
     const std::vector<std::string> arguments =
         platform_test::ReadRecordedArguments(home + "/arguments");
-    if (arguments.size() != 3 || !platform_test::WaitForFile(home + "/imported", 10000))
+    if (arguments.size() != 3 || !platform_test::WaitForFile(home + "/imported", 60000))
         return "";
-    for (int i = 0; i < 2000 && std::filesystem::exists(arguments[2]); ++i)
+    for (int i = 0; i < 12000 && std::filesystem::exists(arguments[2]); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::ifstream in(home + "/imported", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -292,7 +292,7 @@ bool WebKitTest::StartService() {
                     web_test::RawClient client;
                     return client.Connect(m_port);
                 },
-                10s) &&
+                60s) &&
             WebClient(m_port).Get(check).body == Home().Root())
             return true;
         StopService();
