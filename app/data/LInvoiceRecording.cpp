@@ -118,22 +118,26 @@ std::string RateText(double rate) {
 
 } // namespace
 
-void LInvoiceWriteShippingTax(const LTaxOptions& taxOptions, LRecord& invoice, int taxIndex,
+void LInvoiceWriteShippingTax(const LTaxOptions& taxOptions, LRecord& invoice,
                               const char* taxName) {
     invoice.SetString("ShippingTaxName", taxName);
+    // The tax is found by its name: a pull-down's position may be in another order than the
+    // taxes' numbers, or name a tax the list no longer holds.
+    const int number = taxOptions.GetTaxNumberFromName(taxName);
     char field[kLFixedBufferSize], combined[kLFixedBufferSize], rateText[kLFixedBufferSize];
-    tplsnprintf(field, sizeof field, "TaxCombined%d", taxIndex);
-    taxOptions.GetString(field, "", combined);
+    tplsnprintf(field, sizeof field, "TaxCombined%d", number);
+    combined[0] = 0;
+    if (number > 0)
+        taxOptions.GetString(field, "", combined);
     double rate = 0, rate2 = 0;
     bool compound = false;
+    if (number > 0)
+        taxOptions.GetTaxRate(number, rate, rate2, compound);
     if (strchr(combined, '+')) {
         invoice.SetString("ShippingCombinedTaxName", combined);
-        taxOptions.GetTaxRate(taxIndex, rate, rate2, compound);
         tplsnprintf(rateText, sizeof rateText, "%s/%s/%d", RateText(rate).c_str(),
                     RateText(rate2).c_str(), compound ? 1 : 0);
     } else {
-        if (const int number = taxOptions.GetTaxNumberFromName(taxName); number > 0)
-            taxOptions.GetTaxRate(number, rate, rate2, compound);
         tplsnprintf(rateText, sizeof rateText, "%s/0/0", RateText(rate).c_str());
     }
     invoice.SetString("ShippingTaxRate", rateText);

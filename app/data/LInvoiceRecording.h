@@ -41,10 +41,10 @@ bool LCustomerSaveFromInvoice(LProfile& profile, const LInvoiceCustomerFields& f
 // it as it is.
 int LInvoiceStoredMethodOf(int recordMethod);
 
-// The shipping tax of the pull-down entry taxIndex named taxName: "ShippingTaxName", and
-// "ShippingTaxRate" as "%s/%s/%d" (rates "%.6lf" with a point); a combined tax
-// ("TaxCombined<i>" holding "+") also "ShippingCombinedTaxName" and both its rates.
-void LInvoiceWriteShippingTax(const LTaxOptions& taxOptions, LRecord& invoice, int taxIndex,
+// The shipping tax named taxName: "ShippingTaxName", and "ShippingTaxRate" as "%s/%s/%d"
+// (rates "%.6lf" with a point); a combined tax ("TaxCombined<i>" of the tax of that name
+// holding "+") also "ShippingCombinedTaxName" and both its rates.
+void LInvoiceWriteShippingTax(const LTaxOptions& taxOptions, LRecord& invoice,
                               const char* taxName);
 // "ShippingAddressRequired": "1" when "ShippingAddress" is not empty and differs from
 // "Address", else "0".

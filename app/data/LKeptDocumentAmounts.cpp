@@ -186,9 +186,7 @@ bool LKeptAmountsHoldForEdit(const LTaxOptions& taxOptions, const LQVItemCollect
     saved.SetInt("FixedPercentageDiscountItem", discountLine < 0 ? 0 : discountLine + 1);
     if (edit.withShipping) {
         saved.SetInt64("ShippingCosts", edit.shipping);
-        LInvoiceWriteShippingTax(taxOptions, saved,
-                                 taxOptions.GetTaxNumberFromName(edit.shippingTaxName),
-                                 edit.shippingTaxName);
+        LInvoiceWriteShippingTax(taxOptions, saved, edit.shippingTaxName);
     }
     char digest[LMD5::kTextSize];
     LKeptAmountsDigest(saved, currencyDigits, digest);

@@ -199,7 +199,7 @@ void LInvoiceDialog::WriteCustomerShippingFields(LInvoice& invoice, const char* 
     LOptionRecordOpen(m_business, taxOptions);
     char taxName[kLFixedBufferSize];
     PDLGetText(kIdInvShippingTax, taxName);
-    LInvoiceWriteShippingTax(taxOptions, invoice, PDLGetCurSel(kIdInvShippingTax), taxName);
+    LInvoiceWriteShippingTax(taxOptions, invoice, taxName);
     taxOptions.Invalidate();
     // The ship-to address.
     LInvoiceOptions invoiceOptions;

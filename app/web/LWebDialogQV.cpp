@@ -6,6 +6,7 @@
 #include "app/data/LOptionRecord.h"
 #include "app/data/LQVItemCollectionRecord.h"
 #include "app/data/LSalesDocumentTotals.h"
+#include "app/data/LTotals.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebItemForm.h"
 #include "app/web/LWebRequestValues.h"
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -129,6 +131,18 @@ LWebDialogQV::LWebDialogQV(LWebletForm& form, int width) : LWebDialogEx(form, wi
     const bool page = !*form.GetParm("submit") && !*form.GetParm("submitdef");
     if (m_pBusiness && page) {
         const LLocaleCurrencyProfile& money = m_pBusiness->GetCurrencyProfile();
+        // An item's tax goes by its name ("" the default): the line's list is in the names'
+        // order, not the taxes' numbers.
+        std::map<int, std::string> taxNames;
+        const auto taxName = [&](int itemTax) -> const std::string& {
+            auto found = taxNames.find(itemTax);
+            if (found == taxNames.end()) {
+                char name[kLFixedBufferSize];
+                LUtilities::ListTaxToName(*m_pBusiness, itemTax, name);
+                found = taxNames.emplace(itemTax, name).first;
+            }
+            return found->second;
+        };
         // Only the items changed since the last page are read.
         int i = 0;
         for (const LItemChoice& item : LItemChoices(*m_pBusiness)) {
@@ -138,9 +152,10 @@ LWebDialogQV::LWebDialogQV(LWebletForm& form, int width) : LWebDialogEx(form, wi
                 static_cast<unsigned long>(item.valueDigits < 0 ? money.iCurrencyDigits
                                                                 : item.valueDigits),
                 false, true, true);
-            script.tsprintfappend("aItems[%d] = ['%V', '%V', '%V', %d, %f, %f];\n", i++,
-                                  item.code.c_str(), item.description.c_str(), price, item.taxRate,
-                                  item.warnQuantity, item.quantity);
+            script.tsprintfappend("aItems[%d] = ['%V', '%V', '%V', '%V', %f, %f];\n", i++,
+                                  item.code.c_str(), item.description.c_str(), price,
+                                  taxName(item.taxRate).c_str(), item.warnQuantity,
+                                  item.quantity);
         }
         LInvItemLines lines(*m_pBusiness, false, false);
         const std::vector<std::string> taxes = lines.TaxChoices();

@@ -366,14 +366,23 @@ function itemByField(field, text) {
   for (var i = 0; i < aItems.length; i++) if (aItems[i][field] == text) return aItems[i];
   return null;
 }
+// The line's tax for an item: 非課税 of the document, else the item's own by its name (the
+// first entry, デフォルト, when it has none or the list no longer holds it).
+function lineTaxIndex(select, item) {
+  var documentTax = document.getElementById('123');
+  if (documentTax && documentTax.selectedIndex > 0) return documentTax.selectedIndex;
+  for (var i = 0; item && i < select.options.length; i++) {
+    var value = select.options[i].value;
+    if (value.substring(value.indexOf('$') + 1) == item[3]) return i;
+  }
+  return 0;
+}
 function takeItem(row, item) {
   rowInput(row, 1).value = item[0];
   rowInput(row, 2).value = item[1];
   rowInput(row, 3).value = item[2];
-  var documentTax = document.getElementById('123');
-  var tax = documentTax && documentTax.selectedIndex > 0 ? documentTax.selectedIndex : item[3];
   var select = rowInput(row, 5);
-  select.selectedIndex = tax >= 0 && tax < select.options.length ? tax : 0;
+  select.selectedIndex = lineTaxIndex(select, item);
 }
 function doItemChange(input) {
   var row = input.closest('tr');
@@ -485,10 +494,8 @@ function pdlCustomerTaxSelChange() {
   if (!documentTax) return;
   itemRows().forEach(function (row) {
     if (rowInput(row, 0).value == '-1' || isPercentageRow(row)) return;
-    var index = documentTax.selectedIndex;
-    if (index == 0) { var item = itemByField(0, rowInput(row, 1).value); index = item ? item[3] : 0; }
     var select = rowInput(row, 5);
-    select.selectedIndex = index >= 0 && index < select.options.length ? index : 0;
+    select.selectedIndex = lineTaxIndex(select, itemByField(0, rowInput(row, 1).value));
   });
 }
 var aSubmitCaptions = ['記録方法', 'PDFを作成', '下書きとして保存', '定期発行として保存', '記録後印刷',

@@ -25,7 +25,6 @@
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -190,8 +189,7 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
     invoice.SetInt("PaymentTerms", terms);
     invoice.SetInt("PaymentTermsDays", days);
     // The shipping tax: a combined one takes its two rates.
-    LInvoiceWriteShippingTax(taxOptions, invoice, std::max(PostedShippingTax(), 0),
-                             PDLGetText(215).c_str());
+    LInvoiceWriteShippingTax(taxOptions, invoice, PDLGetText(215).c_str());
     taxOptions.Invalidate();
     // Common notes the invoice did not have yet.
     LRecord invoiceOptions;

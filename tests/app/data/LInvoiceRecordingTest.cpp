@@ -1,6 +1,7 @@
 #include "app/data/LInvoiceRecording.h"
 
 #include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LTaxOptions.h"
 #include "tests/app/data/LDocumentTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,34 @@ TEST_F(LInvoiceRecordingTest, CustomerFromInvoice) {
                   {"PaymentTermsDays", "(none)"},
                   {"LastMethod", "2"},
                   {"LastInvoice", "10001"}});
+}
+
+// The shipping tax is found by its name, whatever order a pull-down showed the taxes in: a
+// combined tax keeps both its rates, a plain one its own, a name no longer held none.
+TEST(LInvoiceShippingTax, WrittenFromTheNamedTax) {
+    LTaxOptions tax;
+    const LTaxRate rows[] = {{"消費税", 10}, {"PST", 7}, {"GST", 5}, {"HST", 5, 7, false, "GST+PST"}};
+    LTaxOptionsSetRates(tax, rows, 4);
+    struct Case {
+        const char* name;
+        const char* rate;
+        const char* combined;
+    } cases[] = {{"HST", "5.000000/7.000000/0", "GST+PST"},
+                 {"GST", "5.000000/0/0", "(none)"},
+                 {"消費税", "10.000000/0/0", "(none)"},
+                 {"無し", "0.000000/0/0", "(none)"},
+                 {"旧税", "0.000000/0/0", "(none)"}};
+    for (const Case& c : cases) {
+        LRecord invoice;
+        LInvoiceWriteShippingTax(tax, invoice, c.name);
+        char text[kLFixedBufferSize];
+        invoice.GetString("ShippingTaxName", "(none)", text);
+        EXPECT_STREQ(text, c.name);
+        invoice.GetString("ShippingTaxRate", "(none)", text);
+        EXPECT_STREQ(text, c.rate) << c.name;
+        invoice.GetString("ShippingCombinedTaxName", "(none)", text);
+        EXPECT_STREQ(text, c.combined) << c.name;
+    }
 }
 
 TEST(LInvoiceStoredMethod, ByRecordMethod) {

@@ -180,4 +180,60 @@ TEST_F(WebEditorLinesBrowserTest, APhoneRecordsTheTaxChosenForALine) {
     EXPECT_EQ(phone.AlertText(), "");
 }
 
+// The taxes defined in another order than their names' (GST last, shown first): an item
+// taken on a line brings its own tax by name, after 非課税 of the document was undone too,
+// and the invoice stores it.
+TEST_F(WebEditorLinesBrowserTest, AnItemTakenOnALineBringsItsOwnTaxByName) {
+    web_kit::SeedRecord("", kLListMisc, kLTaxOptionsRecord,
+                        {{"TaxSystem", "3"}, {"TaxName3", "GST"}, {"TaxRate3", "5.000000/0.000000/0"}});
+    // An item's tax: 1 none, n + 1 tax n.
+    const struct {
+        const char* code;
+        const char* itemTax;
+        const char* tax;
+    } items[] = {{"B1", "3", "軽減税率"}, {"B2", "4", "GST"}, {"B3", "1", "無し"}};
+    for (const auto& item : items)
+        web_kit::SeedRecord("", kLListItems, item.code,
+                            {{"Description", item.code}, {"Value", "100"}, {"TaxRate", item.itemTax}});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::Browser browser;
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(browser, "admin@example.jp", web_kit::kDesktopScreen));
+    ASSERT_TRUE(browser.Open(Url(kEditors[0].newPage)));
+    ASSERT_EQ(web_kit::ChooseCustomer(browser, "山田商店"), "山田商店");
+    for (int line = 0; line < 3; ++line)
+        ASSERT_TRUE(browser.Click("[id='148']")) << browser.Error();
+    ASSERT_TRUE(browser.WaitFor("document.getElementById('425') !== null"));
+    const auto change = [&](const std::string& id, const std::string& script) {
+        return browser.Eval("var c = document.getElementById('" + id + "'); " + script +
+                            " c.dispatchEvent(new Event('change')); return 'ok';");
+    };
+    const auto shownTax = [&](int line) {
+        return browser.Eval("var t = document.getElementById('" + std::to_string(405 + 10 * line) +
+                            "'); return t.options[t.selectedIndex].text;");
+    };
+    for (int line = 0; line < 3; ++line) {
+        ASSERT_EQ(change(std::to_string(401 + 10 * line),
+                         "c.value = " + JsonQuote(items[line].code) + ";"),
+                  "ok");
+        EXPECT_EQ(shownTax(line), items[line].tax) << items[line].code;
+    }
+    ASSERT_EQ(change("123", "c.selectedIndex = 1;"), "ok");
+    for (int line = 0; line < 3; ++line)
+        EXPECT_EQ(shownTax(line), "無し") << items[line].code;
+    ASSERT_EQ(change("123", "c.selectedIndex = 0;"), "ok");
+    for (int line = 0; line < 3; ++line)
+        EXPECT_EQ(shownTax(line), items[line].tax) << items[line].code;
+
+    ASSERT_EQ(web_kit::Press(browser, "記録"), "ok");
+    ASSERT_TRUE(browser.WaitFor("location.pathname != '/invoiceprop'"))
+        << browser.Eval("return location.href;");
+    const std::vector<std::string> keys = Keys(kLListInvoices);
+    ASSERT_EQ(keys.size(), 1u);
+    for (int line = 0; line < 3; ++line)
+        EXPECT_EQ(StoredField("", kLListInvoices, keys[0],
+                              ("Item" + std::to_string(line + 1) + "TaxName").c_str()),
+                  items[line].tax);
+    EXPECT_EQ(browser.AlertText(), "");
+}
+
 } // namespace

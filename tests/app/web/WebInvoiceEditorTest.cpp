@@ -233,7 +233,8 @@ TEST_F(WebInvoiceEditorTest, CustomerChoiceFollowsTheCustomersWrittenBesideTheSe
 TEST_F(WebInvoiceEditorTest, ItemChoicesFollowTheItemsWrittenBesideTheService) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient admin = SignedIn("admin@example.jp");
-    // Each item's code and description, then its tax, warning level and stock.
+    // Each item's code and description, then its tax's name ("" the default), warning level
+    // and stock.
     const auto items = [&] {
         const std::string body = admin.Get("invoiceprop").body;
         std::string shown;
@@ -247,7 +248,7 @@ TEST_F(WebInvoiceEditorTest, ItemChoicesFollowTheItemsWrittenBesideTheService) {
         }
         return shown;
     };
-    EXPECT_EQ(items(), "aItems[0] = ['A1', '部品', 0, 0.000000, 10.000000];|");
+    EXPECT_EQ(items(), "aItems[0] = ['A1', '部品', '', 0.000000, 10.000000];|");
     web_kit::SeedRecord("", kLListItems, "A0",
                         {{"Description", "ボルト"},
                          {"Value", "250"},
@@ -256,11 +257,11 @@ TEST_F(WebInvoiceEditorTest, ItemChoicesFollowTheItemsWrittenBesideTheService) {
                          {"WarnQuantity", "5"},
                          {"Quantity", "20"}});
     web_kit::SeedRecord("", kLListItems, "A1", {{"Quantity", "7"}});
-    EXPECT_EQ(items(), "aItems[0] = ['A0', 'ボルト', 1, 5.000000, 20.000000];|"
-                       "aItems[1] = ['A1', '部品', 0, 0.000000, 7.000000];|");
+    EXPECT_EQ(items(), "aItems[0] = ['A0', 'ボルト', '無し', 5.000000, 20.000000];|"
+                       "aItems[1] = ['A1', '部品', '', 0.000000, 7.000000];|");
     LProfile business(nullptr, nullptr);
     ASSERT_TRUE(LFileStoreListBase(business.GetDataStore(), kLListItems).Delete("A0"));
-    EXPECT_EQ(items(), "aItems[0] = ['A1', '部品', 0, 0.000000, 7.000000];|");
+    EXPECT_EQ(items(), "aItems[0] = ['A1', '部品', '', 0.000000, 7.000000];|");
 }
 
 TEST_F(WebInvoiceEditorTest, BadInputIsRefusedBeforeAnythingIsWritten) {
