@@ -178,23 +178,43 @@ bool Browser::Start(int width, int height, const std::string& userAgent, bool mo
 }
 
 bool Browser::Launch(int width, int height, const std::string& userAgent, bool mobile) {
+    // A port found free can be taken before chromedriver binds it; it then ends at once, and
+    // another port is tried.
+    DriverStart started = DriverStart::PortTaken;
+    for (int attempt = 0; attempt < 5 && started == DriverStart::PortTaken; ++attempt) {
+        if (attempt > 0) {
+            const std::string shape = m_driver.shape;
+            End(m_driver);
+            m_driver = Driver();
+            m_driver.shape = shape;
+        }
+        started = StartDriver();
+    }
+    if (started != DriverStart::Ready)
+        return false;
+    return StartSession(width, height, userAgent, mobile);
+}
+
+Browser::DriverStart Browser::StartDriver() {
     m_driver.port = net_test::FreePort();
     char folder[] = "/tmp/tallion-chromium-XXXXXX";
     if (!mkdtemp(folder)) {
         m_error = "no profile folder";
-        return false;
+        return DriverStart::Failed;
     }
     m_driver.profile = folder;
     // chromedriver and the browser run in a process group of their own under a shell
     // that ends the whole group when the pipe from this process closes: at End, and
     // also when a test program dies without ending them.
+    // The log says when chromedriver listens, and when it ended.
     const std::string log = m_driver.profile + "/chromedriver.log";
-    const std::string script = "chromedriver --port=" + std::to_string(m_driver.port) + " > '" +
-                               log + "' 2>&1 & read line; kill -TERM 0";
+    const std::string script = "(chromedriver --port=" + std::to_string(m_driver.port) +
+                               "; echo '" + kDriverEnded + "') > '" + log +
+                               "' 2>&1 & read line; kill -TERM 0";
     int lifeline[2];
     if (pipe2(lifeline, O_CLOEXEC) != 0) {
         m_error = "no pipe";
-        return false;
+        return DriverStart::Failed;
     }
     std::vector<const char*> argv{"setsid", "sh", "-c", script.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
@@ -208,14 +228,33 @@ bool Browser::Launch(int width, int height, const std::string& userAgent, bool m
     if (spawned != 0) {
         m_driver.shell = -1;
         m_error = "chromedriver did not start";
-        return false;
+        return DriverStart::Failed;
     }
-    if (!tallion_test::WaitUntil(
+    // Only this chromedriver's own word that it listens makes the port's answers its own.
+    std::string said;
+    const bool settled = tallion_test::WaitUntil(
+        [&] {
+            said = tallion_test::ReadWholeFile(log);
+            return said.find("started successfully") != std::string::npos ||
+                   said.find(kDriverEnded) != std::string::npos;
+        },
+        std::chrono::milliseconds(kHangGuardMs));
+    if (said.find(kDriverEnded) != std::string::npos) {
+        m_error = "chromedriver ended: " + said;
+        return said.find("bind() failed") != std::string::npos ? DriverStart::PortTaken
+                                                               : DriverStart::Failed;
+    }
+    if (!settled ||
+        !tallion_test::WaitUntil(
             [&] { return Call("GET", "/status", "").find("\"ready\":true") != std::string::npos; },
             std::chrono::milliseconds(kHangGuardMs))) {
         m_error = "chromedriver not ready: " + tallion_test::ReadWholeFile(log);
-        return false;
+        return DriverStart::Failed;
     }
+    return DriverStart::Ready;
+}
+
+bool Browser::StartSession(int width, int height, const std::string& userAgent, bool mobile) {
     const std::string arguments =
         "[\"--headless\",\"--no-sandbox\",\"--disable-gpu\",\"--disable-quic\",\"--no-first-run\","
         "\"--disable-background-networking\",\"--disable-component-update\",\"--disable-sync\","

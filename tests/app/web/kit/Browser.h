@@ -60,6 +60,13 @@ private:
     std::string SessionPath(const std::string& rest) const;
     std::string FindElement(const std::string& css);
     bool Launch(int width, int height, const std::string& userAgent, bool mobile);
+    enum class DriverStart { Ready, PortTaken, Failed };
+    // chromedriver on a free port, listening and ready.
+    DriverStart StartDriver();
+    // The browser's session with chromedriver.
+    bool StartSession(int width, int height, const std::string& userAgent, bool mobile);
+    // The line the driver's shell adds to its log when chromedriver ended.
+    static constexpr const char* kDriverEnded = "-- chromedriver ended --";
     // One new blank tab, no alert, no cookies, nothing cached; false when the browser
     // does not answer so.
     bool MakeAsNew();
