@@ -93,6 +93,16 @@ int Connect() {
     return descriptor;
 }
 
+// Whether the pipe takes connections: its file is there from the bind, a moment before the
+// listener listens.
+bool PipeListens() {
+    const int descriptor = Connect();
+    if (descriptor < 0)
+        return false;
+    close(descriptor);
+    return true;
+}
+
 // Sends the block in pieces of the given sizes (the rest last) with a pause between.
 void SendBlock(const std::string& block, std::vector<size_t> pieces = {}) {
     int descriptor = Connect();
@@ -144,7 +154,7 @@ protected:
 TEST_F(SyncThreadTest, PipeTakesWholeBlocksOfSyncedPathsOnly) {
     m_thread->SetPipeReadLimitMs(500);
     m_thread->CreatePipe();
-    ASSERT_TRUE(WaitFor([] { return LFile::TestFileExists(PipePath().c_str()); })) << "the pipe";
+    ASSERT_TRUE(WaitFor(PipeListens)) << "the pipe";
     struct stat status {};
     ASSERT_EQ(stat(PipePath().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
@@ -175,7 +185,7 @@ TEST_F(SyncThreadTest, PipeClosesPeersOfAnotherUser) {
     if (getuid() != 0)
         GTEST_SKIP() << "needs to switch user";
     m_thread->CreatePipe();
-    ASSERT_TRUE(WaitFor([] { return LFile::TestFileExists(PipePath().c_str()); })) << "the pipe";
+    ASSERT_TRUE(WaitFor(PipeListens)) << "the pipe";
     // Open the way for the other user, as a careless setup would: only the folders of the
     // test's own home, never those above it.
     ASSERT_EQ(PipePath().rfind(Home().Root() + "/", 0), 0u);
@@ -350,7 +360,7 @@ TEST_F(SyncThreadTest, RunningThreadSyncsReportedChangesAndStopsMidTransfer) {
     m_thread->SetIdleWaitMs(100);
     m_thread->CreatePipe();
     m_thread->Start(kLThreadPriorityService);
-    ASSERT_TRUE(WaitFor([] { return LFile::TestFileExists(PipePath().c_str()); })) << "the pipe";
+    ASSERT_TRUE(WaitFor(PipeListens)) << "the pipe";
     ASSERT_TRUE(WaitFor([] {
         char value[kLFixedBufferSize];
         _LSharedSettingGetString("Settings", "SyncIsActive", "", value);
