@@ -10,14 +10,20 @@
 #include "app/web/LWebDrafts.h"
 #include "app/web/LWebEditorParts.h"
 #include "app/web/LWebRequestValues.h"
+#include "llib/gen/LCharsets.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LMoneyFormat.h"
 
 #include <cstring>
+#include <set>
+#include <string>
 #include <strings.h>
 
 namespace {
+
+// Before the side and the caption in a custom field's posted name.
+constexpr const char* kCustomFieldParmPrefix = "cf";
 
 constexpr LWebPage::LNavLinkData kLinks[] = {
     {"main", "メイン", false},     {"invoicelist", "請求書一覧", false},
@@ -176,6 +182,51 @@ void LWebInvoiceDialog::LoadCustomFields() {
 void LWebInvoiceDialog::FillCustomFields(const LInvoice& invoice) {
     m_top = LCustomFieldsMergeStored(invoice, "CustomFieldsTop", m_top);
     m_bottom = LCustomFieldsMergeStored(invoice, "CustomFieldsBottom", m_bottom);
+}
+
+std::string LWebInvoiceDialog::CustomFieldParm(const char* side, const LCustomFields& fields,
+                                               size_t i) {
+    int same = 0;
+    for (size_t j = 0; j <= i; ++j)
+        same += strcmp(fields[j].caption, fields[i].caption) == 0;
+    return std::string(kCustomFieldParmPrefix) + side + fields[i].caption + "#" +
+           std::to_string(same);
+}
+
+void LWebInvoiceDialog::TakePostedCustomFields(const LInvoice& copy) {
+    LoadCustomFields();
+    FillCustomFields(copy);
+    std::set<std::string> taken;
+    for (auto [fields, side] : {std::pair{&m_top, "T"}, std::pair{&m_bottom, "B"}})
+        for (size_t i = 0; i < fields->size(); ++i) {
+            const std::string name = CustomFieldParm(side, *fields, i);
+            taken.insert(name);
+            // A field configured after the page was made keeps what the copy holds.
+            if (const char* posted = m_form.GetParm(name.c_str(), nullptr))
+                utf8strlcpy((*fields)[i].value, posted, sizeof(*fields)[i].value);
+        }
+    const size_t prefix = strlen(kCustomFieldParmPrefix);
+    for (auto* node = m_form.parameters.GetFirstNode(); node;
+         node = m_form.parameters.GetNextNode(node)) {
+        const std::string name = node->key.c_str();
+        const size_t mark = name.rfind('#');
+        if (name.compare(0, prefix, kCustomFieldParmPrefix) != 0 || taken.count(name) ||
+            mark == std::string::npos || mark <= prefix + 1 || !node->pValue ||
+            !*node->pValue->c_str())
+            continue;
+        const char side = name[prefix];
+        const std::string caption = name.substr(prefix + 1, mark - prefix - 1);
+        LCustomFieldList field;
+        if ((side != 'T' && side != 'B') || caption.size() >= sizeof field.caption ||
+            node->pValue->GetLength() >= sizeof field.value)
+            continue;
+        utf8strlcpy(field.caption, caption.c_str(), sizeof field.caption);
+        utf8strlcpy(field.value, node->pValue->c_str(), sizeof field.value);
+        (side == 'T' ? m_top : m_bottom).push_back(field);
+        taken.insert(name);
+    }
+    LCustomFieldsSort(m_top);
+    LCustomFieldsSort(m_bottom);
 }
 
 void LWebInvoiceDialog::CmCustomFieldsPDLSelChanged(const LCustomFields& fields, int listId,

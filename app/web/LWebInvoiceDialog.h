@@ -25,6 +25,14 @@ public:
 
     void LoadCustomFields();
     void FillCustomFields(const LInvoice& invoice);
+    // The posted name of fields[i] on side ("T" or "B"): its caption and which field of that
+    // caption it is, never its place in the list, so that a field configured or removed while
+    // the page was open moves no value to another.
+    static std::string CustomFieldParm(const char* side, const LCustomFields& fields, size_t i);
+    // The fields configured now and stored in copy, with the values the form posted for them;
+    // a field removed from the configuration while the page was open keeps the value typed
+    // into it, as a field the document holds.
+    void TakePostedCustomFields(const LInvoice& copy);
     void FillInformation(const LInvoice& invoice);
     void AddPullDownListCustomFields(int listId, int editId, const LCustomFields& fields,
                                      const char* side);

@@ -156,17 +156,15 @@ void LWebInvoiceDialog::Generate() {
     AddPullDownListCustomFields(512, 513, m_bottom, "b");
     AddVerticalSpace(1);
     WriteLinesAndTotals(m_bLinesLocked, true);
-    // The custom fields' values, posted back by name and position.
+    // The custom fields' values, posted back by their captions; the place in the list only
+    // ties each to its choice in the page's pull-down.
     for (const auto& [fields, side] : {std::pair{&m_top, "T"}, std::pair{&m_bottom, "B"}}) {
-        for (size_t i = 0; i < fields->size(); ++i) {
-            LStringLongTemplate<char> name;
-            name.sprintf("%s%s%d", side, (*fields)[i].caption, static_cast<int>(i));
+        for (size_t i = 0; i < fields->size(); ++i)
             wfprintf(m_form,
                      "<tr><td style='padding:0px'><input name='%H' data-cf%s='%d' type=hidden "
                      "value='%H'></td></tr>",
-                     name.c_str(), *side == 'T' ? "t" : "b", static_cast<int>(i),
-                     (*fields)[i].value);
-        }
+                     CustomFieldParm(side, *fields, i).c_str(), *side == 'T' ? "t" : "b",
+                     static_cast<int>(i), (*fields)[i].value);
     }
     AddJScriptFunctionPrintf("var iFieldsCountTop = %d;\nvar iFieldsCountBottom = %d;\n",
                              static_cast<int>(m_top.size()), static_cast<int>(m_bottom.size()));

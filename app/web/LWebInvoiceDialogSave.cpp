@@ -130,18 +130,9 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
     LOptionRecordOpen(business, taxOptions);
     const int defaultTax = taxChoice == 0 ? taxOptions.GetOptionInt("DefaultRate") : 0;
     LQVUpdateDefaultTax(taxOptions, invoice, defaultTax);
-    // Custom fields: the posted value of each by its name and position.
-    LoadCustomFields();
-    FillCustomFields(invoice);
-    for (auto [fields, side] : {std::pair{&m_top, "T"}, std::pair{&m_bottom, "B"}}) {
-        for (size_t i = 0; i < fields->size(); ++i) {
-            LStringLongTemplate<char> name;
-            name.sprintf("%s%s%d", side, (*fields)[i].caption, static_cast<int>(i));
-            utf8strlcpy((*fields)[i].value, m_form.GetParm(name.c_str()), sizeof(*fields)[i].value);
-        }
-        LCustomFieldsWrite(invoice, *side == 'T' ? "CustomFieldsTop" : "CustomFieldsBottom",
-                           *fields);
-    }
+    TakePostedCustomFields(invoice);
+    LCustomFieldsWrite(invoice, "CustomFieldsTop", m_top);
+    LCustomFieldsWrite(invoice, "CustomFieldsBottom", m_bottom);
     const std::string date = PostedDate();
     invoice.SetString("Date", date.c_str());
     invoice.SetString("RecurStart", date.c_str());

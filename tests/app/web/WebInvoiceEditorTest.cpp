@@ -830,19 +830,57 @@ TEST_F(WebInvoiceEditorTest, CustomFieldsKeepTheirNamesAsData) {
     ASSERT_NE(a, std::string::npos) << page.body;
     EXPECT_LT(a, b);
     EXPECT_LT(b, c);
-    for (const char* name :
-         {"name='TA：0'", "name='Tb：1'", "name='Tc：2'", "name='B&lt;i&gt;&quot;%s&#39;：0'"})
+    for (const char* name : {"name='cfTA：#1'", "name='cfTb：#1'", "name='cfTc：#1'",
+                             "name='cfB&lt;i&gt;&quot;%s&#39;：#1'"})
         EXPECT_NE(page.body.find(name), std::string::npos) << name;
     EXPECT_EQ(page.body.find("<i>\""), std::string::npos);
     admin.Post("invoiceprop", Submit("記録") + "&" +
                                   Form(copy, "山田商店", {"1|A1|部品|1000"},
-                                       {Encode("Tb：1") + "=" + Encode("二番目&x=%"),
-                                        Encode("B<i>\"%s'：0") + "=" + Encode("下")}));
+                                       {Encode("cfTb：#1") + "=" + Encode("二番目&x=%"),
+                                        Encode("cfB<i>\"%s'：#1") + "=" + Encode("下")}));
     EXPECT_EQ(StoredField("", kLListInvoices, "10000", "CustomFieldsTopName2"), "b：");
     EXPECT_EQ(StoredField("", kLListInvoices, "10000", "CustomFieldsTopValue2"), "二番目&x=%");
     EXPECT_EQ(StoredField("", kLListInvoices, "10000", "CustomFieldsTopCount"), "3");
     EXPECT_EQ(StoredField("", kLListInvoices, "10000", "CustomFieldsBottomName1"), "<i>\"%s'：");
     EXPECT_EQ(StoredField("", kLListInvoices, "10000", "CustomFieldsBottomValue1"), "下");
+}
+
+// The custom fields' values are posted by caption: fields configured and removed while the
+// page is open move no value to another field, and a value typed into a removed one is kept.
+TEST_F(WebInvoiceEditorTest, CustomFieldValuesFollowTheirCaptionsWhileTheOptionsChange) {
+    const auto configure = [](const char* top) {
+        LProfile business(nullptr, nullptr);
+        LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
+            .Update(kLInvoiceOptionsRecord, [&](LRecord& options) {
+                options.SetString("CustomFieldsTop", top);
+                return true;
+            });
+    };
+    configure("b,c,d,c");
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
+    const std::string copy = CopyOf(admin.Get("invoiceprop"));
+    ASSERT_FALSE(copy.empty());
+    // "a" sorts before every field the page showed; "d" goes.
+    configure("a,b,c,c");
+    const std::string posted[][2] = {
+        {"cfTb：#1", "B値"}, {"cfTc：#1", "C値1"}, {"cfTc：#2", "C値2"}, {"cfTd：#1", "D値"}};
+    std::vector<std::string> overrides;
+    for (const auto& [name, value] : posted)
+        overrides.push_back(Encode(name) + "=" + Encode(value));
+    const Response recorded =
+        admin.Post("invoiceprop",
+                   Submit("記録") + "&" + Form(copy, "山田商店", {"1|A1|部品|1000"}, overrides));
+    ASSERT_NE(recorded.body.find("window.location"), std::string::npos) << recorded.body;
+    std::string stored;
+    for (int i = 1; i <= 5; ++i) {
+        const std::string n = std::to_string(i);
+        stored +=
+            StoredField("", kLListInvoices, "10000", ("CustomFieldsTopName" + n).c_str()) + "=" +
+            StoredField("", kLListInvoices, "10000", ("CustomFieldsTopValue" + n).c_str()) + "|";
+    }
+    EXPECT_EQ(stored, "a：=|b：=B値|c：=C値1|c：=C値2|d：=D値|");
+    EXPECT_EQ(StoredField("", kLListInvoices, "10000", "CustomFieldsTopCount"), "5");
 }
 
 TEST_F(WebInvoiceEditorTest, RecordAndEmailGoesThroughTheEmailDialog) {
