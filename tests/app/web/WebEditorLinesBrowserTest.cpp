@@ -79,16 +79,33 @@ protected:
             {{"TaxSystem", "2"}, {"TaxName2", "軽減税率"}, {"TaxRate2", "8.000000/0.000000/0"}});
     }
 
+    // Counts the page's requests still on their way in window.requestsOpen.
+    static constexpr const char* kCountRequests =
+        "if (window.requestsOpen === undefined) {"
+        "  window.requestsOpen = 0;"
+        "  var send = XMLHttpRequest.prototype.send;"
+        "  XMLHttpRequest.prototype.send = function (body) {"
+        "    window.requestsOpen++;"
+        "    this.addEventListener('loadend', function () { window.requestsOpen--; });"
+        "    return send.call(this, body);"
+        "  };"
+        "}"
+        "return 'ok';";
+
     // Two lines added, the second removed, a third added (call under ASSERT_NO_FATAL_FAILURE).
     static void AddRemoveAndAddLines(web_kit::Browser& browser) {
         ASSERT_EQ(browser.Eval("window.confirm = function () { return true; }; return 'ok';"),
                   "ok");
+        ASSERT_EQ(browser.Eval(kCountRequests), "ok");
         ASSERT_TRUE(browser.Click("[id='148']")) << browser.Error();
         ASSERT_TRUE(browser.Click("[id='148']")) << browser.Error();
         ASSERT_TRUE(browser.WaitFor("document.getElementById('415') !== null"));
         ASSERT_EQ(browser.Eval("document.getElementById('410').closest('tr').querySelector('img')"
                                ".click(); return document.getElementById('410').value;"),
                   "-1");
+        // The removal asks the server for the totals, and their answer moves the button: a
+        // press while it is on its way may land where the button was, as a user's would.
+        ASSERT_TRUE(browser.WaitFor("window.requestsOpen === 0"));
         ASSERT_TRUE(browser.Click("[id='148']")) << browser.Error();
         ASSERT_TRUE(browser.WaitFor("document.getElementById('425') !== null"));
     }
@@ -184,8 +201,9 @@ TEST_F(WebEditorLinesBrowserTest, APhoneRecordsTheTaxChosenForALine) {
 // taken on a line brings its own tax by name, after 非課税 of the document was undone too,
 // and the invoice stores it.
 TEST_F(WebEditorLinesBrowserTest, AnItemTakenOnALineBringsItsOwnTaxByName) {
-    web_kit::SeedRecord("", kLListMisc, kLTaxOptionsRecord,
-                        {{"TaxSystem", "3"}, {"TaxName3", "GST"}, {"TaxRate3", "5.000000/0.000000/0"}});
+    web_kit::SeedRecord(
+        "", kLListMisc, kLTaxOptionsRecord,
+        {{"TaxSystem", "3"}, {"TaxName3", "GST"}, {"TaxRate3", "5.000000/0.000000/0"}});
     // An item's tax: 1 none, n + 1 tax n.
     const struct {
         const char* code;
@@ -193,8 +211,9 @@ TEST_F(WebEditorLinesBrowserTest, AnItemTakenOnALineBringsItsOwnTaxByName) {
         const char* tax;
     } items[] = {{"B1", "3", "軽減税率"}, {"B2", "4", "GST"}, {"B3", "1", "無し"}};
     for (const auto& item : items)
-        web_kit::SeedRecord("", kLListItems, item.code,
-                            {{"Description", item.code}, {"Value", "100"}, {"TaxRate", item.itemTax}});
+        web_kit::SeedRecord(
+            "", kLListItems, item.code,
+            {{"Description", item.code}, {"Value", "100"}, {"TaxRate", item.itemTax}});
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::Browser browser;
     ASSERT_NO_FATAL_FAILURE(StartSignedIn(browser, "admin@example.jp", web_kit::kDesktopScreen));
