@@ -532,6 +532,12 @@ function workingCopyQuery() {
   if (!copy) return '';
   return '&id=' + encodeURIComponent(copy.value) + (getURLParam('oldrate') == 'true' ? '&oldrate=true' : '');
 }
+// The name a choice of the taxes carries ("<position>$<name>"): the server takes taxes by name.
+function chosenName(select) {
+  if (!select || select.selectedIndex < 0) return '';
+  var value = select.options[select.selectedIndex].value;
+  return value.substring(value.indexOf('$') + 1);
+}
 function requestTaxTotals() {
   if (!testListInput() && isListBlank() && itemRows().length == 0) return;
   var documentTax = document.getElementById('123');
@@ -543,13 +549,12 @@ function requestTaxTotals() {
     body += '&Qty' + n + '=' + encodeURIComponent(rowInput(rows[i], 0).value) +
             '&UnitValue' + n + '=' + encodeURIComponent(LLocaleFormatCurrencyToTextNoCurrencySymbol(price[0], price[1])) +
             '&Discount' + n + '=' + encodeURIComponent(LLocaleFormatPercentagesToFloat(rowInput(rows[i], 4).value)) +
-            '&TaxIndex' + n + '=' + rowInput(rows[i], 5).selectedIndex;
+            '&TaxName' + n + '=' + encodeURIComponent(chosenName(rowInput(rows[i], 5)));
     n++;
   }
   var shipping = document.getElementById('138'), shippingTax = document.getElementById('215');
-  // The shipping tax list starts at "無し", the second entry of the tax list.
   cbTaxSelChange('cbtax=' + (documentTax ? documentTax.selectedIndex : 0) + '&itemcount=' + n +
-                 (shippingTax ? '&cbshtax=' + (shippingTax.selectedIndex + 1) : '') +
+                 (shippingTax ? '&shtax=' + encodeURIComponent(chosenName(shippingTax)) : '') +
                  '&bDontShowDiscountColumn=' + (bDontShowDiscountColumn ? 'true' : 'false') +
                  '&iDiscountFixed=' + fixed + (shipping ? '&sc=' + encodeURIComponent(shipping.value) : '') +
                  workingCopyQuery(), body);

@@ -22,6 +22,11 @@ std::string TaxName(const std::vector<std::string>& list, long long index) {
     return index >= 0 && index < static_cast<long long>(list.size()) ? list[index] : "";
 }
 
+// The tax of name, or empty when the list does not hold it (any more).
+std::string OfferedTax(const std::vector<std::string>& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end() ? name : "";
+}
+
 } // namespace
 
 long long WLFormNumber(const LWebletForm& form, const char* name, long long fallback) {
@@ -62,13 +67,9 @@ void WLReadTaxRequestLines(const LWebletForm& form, LInvItemLines& lines) {
         edit(kLInvCellQty, Parm(form, "Qty%d", i));
         edit(kLInvCellUnitPrice, Parm(form, "UnitValue%d", i));
         edit(kLInvCellDiscount, Parm(form, "Discount%d", i));
-        std::string tax = documentTaxName;
-        if (tax.empty()) {
-            const std::string index = Parm(form, "TaxIndex%d", i);
-            char* end = nullptr;
-            const long value = strtol(index.c_str(), &end, 10);
-            tax = TaxName(taxes, !index.empty() && end && !*end ? value : 0);
-        }
+        const std::string tax = documentTaxName.empty()
+                                    ? OfferedTax(taxes, Parm(form, "TaxName%d", i))
+                                    : documentTaxName;
         if (!tax.empty())
             lines.ChooseLineTax(i, tax.c_str());
     }
@@ -82,8 +83,10 @@ bool WLApplyTotalsFromForm(const LWebletForm& form, LProfile& business, LWebTota
     LSalesTotalsChoices choices;
     choices.shipping =
         LLocaleFormatTextToCurrency(business.GetCurrencyProfile(), form.GetParm("sc"));
-    const long long shippingTax = WLFormNumber(form, "cbshtax", 0);
-    const std::string shippingTaxName = shippingTax >= 1 ? TaxName(taxes, shippingTax) : "";
+    // The shipping tax's choices are the taxes without the first, デフォルト.
+    std::string shippingTaxName = OfferedTax(taxes, form.GetParm("shtax"));
+    if (!taxes.empty() && shippingTaxName == taxes.front())
+        shippingTaxName.clear();
     choices.shippingTaxName = shippingTaxName.c_str();
     choices.exempt = WLFormNumber(form, "cbtax", 0) == 1 && taxes.size() > 1;
     choices.storedDocument = stored;

@@ -35,8 +35,9 @@ struct LWebTotals {
 };
 
 // The totals of the lines of the tax request ("itemcount", "Qty%d", "UnitValue%d",
-// "Discount%d", "TaxIndex%d", "iDiscountFixed" 1-based or -2, the document tax "cbtax",
-// the shipping "sc" and its tax "cbshtax"). False when an amount does not fit.
+// "Discount%d", the line's tax by name "TaxName%d", "iDiscountFixed" 1-based or -2, the
+// document tax "cbtax", the shipping "sc" and its tax by name "shtax"); a tax the list no
+// longer holds counts as none chosen. False when an amount does not fit.
 // stored: the recorded document (or its working copy) the form edits, whose amounts kept at
 // fewer currency digits show while the posted lines are those they were kept for.
 bool WLApplyTotalsFromForm(const LWebletForm& form, LProfile& business, LWebTotals& totals,

@@ -126,7 +126,6 @@ TEST_F(WebAjaxTest, FramesAndValuesThatHoldSeparators) {
 }
 
 TEST_F(WebAjaxTest, TaxRequestTotalsEqualTheDesktopEditors) {
-    std::vector<std::string> taxes;
     {
         LProfile business;
         LTaxOptions taxOptions;
@@ -136,26 +135,19 @@ TEST_F(WebAjaxTest, TaxRequestTotalsEqualTheDesktopEditors) {
         LTaxOptionsSetRates(taxOptions, rows, 2);
         taxOptions.SetInt("DefaultRate", 1);
     }
-    {
-        LProfile business;
-        LInvItemLines lines(business, false, false);
-        taxes = lines.TaxChoices();
-    }
-    const auto index = [&](const char* name) {
-        return std::to_string(std::find(taxes.begin(), taxes.end(), name) - taxes.begin());
-    };
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient client(Port());
     ASSERT_TRUE(client.LogOn("admin@example.jp", "secret-one"));
 
     // Two taxes, shipping under the first, a 10 % line at the third place of four.
     const std::string body =
-        "itemcount=4&Qty0=2&UnitValue0=1000&Discount0=0&TaxIndex0=" + index("消費税") +
+        "itemcount=4&Qty0=2&UnitValue0=1000&Discount0=0&TaxName0=" + web_kit::Encode("消費税") +
         "&Qty1=3&UnitValue1=" + web_kit::Encode("1,250") +
-        "&Discount1=0&TaxIndex1=" + index("軽減") +
-        "&Qty2=1&UnitValue2=&Discount2=10&TaxIndex2=1&Qty3=" + web_kit::Encode("１") +
-        "&UnitValue3=300&Discount3=0&TaxIndex3=0" +
-        "&iDiscountFixed=3&sc=800&cbshtax=" + index("消費税");
+        "&Discount1=0&TaxName1=" + web_kit::Encode("軽減") +
+        "&Qty2=1&UnitValue2=&Discount2=10&TaxName2=" + web_kit::Encode("無し") +
+        "&Qty3=" + web_kit::Encode("１") +
+        "&UnitValue3=300&Discount3=0&TaxName3=" + web_kit::Encode("デフォルト") +
+        "&iDiscountFixed=3&sc=800&shtax=" + web_kit::Encode("消費税");
     const Response answer = client.Post("pdltaxselchange", body + "&cbtax=0");
     ASSERT_EQ(answer.status, 200);
 
@@ -191,7 +183,7 @@ TEST_F(WebAjaxTest, TaxRequestTotalsEqualTheDesktopEditors) {
     for (const char* bad : {"1e309", "NaN", "--5", "", "%EF%BC%91%EF%BC%90"}) {
         const Response odd = client.Post(
             "pdltaxselchange", std::string("itemcount=1000000000&Qty0=") + bad +
-                                   "&UnitValue0=" + bad + "&TaxIndex0=99&iDiscountFixed=7");
+                                   "&UnitValue0=" + bad + "&TaxName0=nothing&iDiscountFixed=7");
         EXPECT_EQ(odd.status, 200) << bad;
         EXPECT_NE(odd.body.find("textt="), std::string::npos) << bad;
     }

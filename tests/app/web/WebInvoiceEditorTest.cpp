@@ -650,8 +650,8 @@ TEST_F(WebInvoiceEditorTest, TotalsOfPageAnswerDesktopAndRecordAgree) {
             const std::string price =
                 line.substr(line.rfind('|', tax - 1) + 1, tax - line.rfind('|', tax - 1) - 1);
             ajax += "&Qty" + std::to_string(i) + "=" + qty + "&UnitValue" + std::to_string(i) +
-                    "=" + Encode(price) + "&Discount" + std::to_string(i) + "=0&TaxIndex" +
-                    std::to_string(i) + "=" + std::to_string(index);
+                    "=" + Encode(price) + "&Discount" + std::to_string(i) + "=0&TaxName" +
+                    std::to_string(i) + "=" + Encode(taxName);
         }
         const int shippingIndex = indexOf(c.shippingTax);
         overrides.push_back("123=" + Encode(c.exempt ? "1$非課税" : "0$デフォルト"));
@@ -688,7 +688,7 @@ TEST_F(WebInvoiceEditorTest, TotalsOfPageAnswerDesktopAndRecordAgree) {
         const Response answer = admin.Post(
             "pdltaxselchange?cbtax=" + std::string(c.exempt ? "1" : "0") +
                 "&itemcount=" + std::to_string(c.lines.size()) + "&sc=" + Encode(c.shipping) +
-                "&cbshtax=" + std::to_string(shippingIndex) + "&iDiscountFixed=-2",
+                "&shtax=" + Encode(c.shippingTax) + "&iDiscountFixed=-2",
             "reservedpara=0" + ajax);
         EXPECT_NE(answer.body.find("textt=" + Encode(std::string("合計：") + expected)),
                   std::string::npos)
@@ -716,9 +716,10 @@ TEST_F(WebInvoiceEditorTest, FormerRatesTotalFromTheSessionsWorkingCopy) {
         std::string::npos);
     ASSERT_EQ(StoredField("", kLListInvoices, "10000", "Total"), "1080");
     web_kit::SetFirstTaxRate("10.000000/0.000000/0");
-    const std::string lines = "reservedpara=0&Qty0=1&UnitValue0=1000&Discount0=0&TaxIndex0=0";
+    const std::string lines =
+        "reservedpara=0&Qty0=1&UnitValue0=1000&Discount0=0&TaxName0=" + Encode("デフォルト");
     const std::string request =
-        "pdltaxselchange?cbtax=0&itemcount=1&sc=0&cbshtax=1&iDiscountFixed=-2";
+        "pdltaxselchange?cbtax=0&itemcount=1&sc=0&shtax=" + Encode("無し") + "&iDiscountFixed=-2";
     struct Case {
         const char* oldRate;
         // The copy the request names: the page's own, or the recorded invoice's key.
@@ -772,16 +773,8 @@ TEST_F(WebInvoiceEditorTest, ALoweredInvoiceShowsItsKeptTotalUntilALineChanges) 
         ASSERT_EQ(Process(quiet, job), kLProcessDone);
     }
     ASSERT_EQ(StoredField("", kLListInvoices, "10000", "Total"), "1377");
-    // The lines' tax as the page's pull-downs post it: its place among the choices.
-    std::string taxIndex;
-    {
-        LProfile business(nullptr, nullptr);
-        LInvItemLines lines(business, false, false);
-        const std::vector<std::string> choices = lines.TaxChoices();
-        const std::string name = StoredField("", kLListInvoices, "10000", "Item1TaxName");
-        taxIndex =
-            std::to_string(std::find(choices.begin(), choices.end(), name) - choices.begin());
-    }
+    // The lines' tax as the page's pull-downs post it: by name.
+    const std::string taxName = Encode(StoredField("", kLListInvoices, "10000", "Item1TaxName"));
     const struct {
         const char* qty;
         long long total;
@@ -794,10 +787,11 @@ TEST_F(WebInvoiceEditorTest, ALoweredInvoiceShowsItsKeptTotalUntilALineChanges) 
         EXPECT_EQ(RowText(page.body, "textt"), web_kit::TotalText(1377));
         // The totals request as the page's script posts it.
         const Response answer = admin.Post(
-            "pdltaxselchange?cbtax=0&itemcount=2&sc=0&cbshtax=1&iDiscountFixed=-2&id=" + copy,
+            "pdltaxselchange?cbtax=0&itemcount=2&sc=0&shtax=" + Encode("無し") +
+                "&iDiscountFixed=-2&id=" + copy,
             std::string("reservedpara=0&Qty0=") + c.qty +
-                "&UnitValue0=2.50&Discount0=0&TaxIndex0=2&Qty1=1&UnitValue1=" + Encode("1,234.56") +
-                "&Discount1=0&TaxIndex1=2");
+                "&UnitValue0=2.50&Discount0=0&TaxName0=" + taxName +
+                "&Qty1=1&UnitValue1=" + Encode("1,234.56") + "&Discount1=0&TaxName1=" + taxName);
         EXPECT_NE(answer.body.find("textt=" + Encode(web_kit::TotalText(c.total))),
                   std::string::npos)
             << answer.body;

@@ -417,7 +417,8 @@ TEST_F(WebOrderEditorTest, FormerRatesKeepTheRecordedTotals) {
     const std::string order = Keys(kLListOrders)[0];
     ASSERT_EQ(StoredField("", kLListOrders, order, "Total"), "1080");
     web_kit::SetFirstTaxRate("10.000000/0.000000/0");
-    const std::string lines = "reservedpara=0&Qty0=1&UnitValue0=1000&Discount0=0&TaxIndex0=0";
+    const std::string lines =
+        "reservedpara=0&Qty0=1&UnitValue0=1000&Discount0=0&TaxName0=" + Encode("デフォルト");
     const std::string request = "pdltaxselchange?cbtax=0&itemcount=1&iDiscountFixed=-2";
     for (const auto& [oldRate, expected] : {std::pair{"true", 1080}, std::pair{"false", 1100}}) {
         SCOPED_TRACE(oldRate);

@@ -466,7 +466,8 @@ TEST_F(WebQuoteEditorTest, FormerRatesTotalFromTheSessionsWorkingCopy) {
     const std::string key = Keys(kLListQuotes).at(0);
     ASSERT_EQ(StoredField("", kLListQuotes, key, "Total"), "1080");
     web_kit::SetFirstTaxRate("10.000000/0.000000/0");
-    const std::string lines = "reservedpara=0&Qty0=1&UnitValue0=1000&Discount0=0&TaxIndex0=0";
+    const std::string lines =
+        "reservedpara=0&Qty0=1&UnitValue0=1000&Discount0=0&TaxName0=" + Encode("デフォルト");
     const std::string request = "pdltaxselchange?cbtax=0&itemcount=1&iDiscountFixed=-2";
     for (const auto& [oldRate, pagesCopy, expected] :
          {std::tuple{"true", true, "1,080"}, std::tuple{"false", true, "1,100"},
