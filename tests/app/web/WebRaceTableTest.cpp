@@ -5,6 +5,8 @@
 // with the books whole: every document as one form made it, and the stock, each customer's
 // balance and each invoice's amount paid as the data layer recomputes them from the
 // documents. Every round prints a RACE line with what it found.
+#include "app/data/LChangeRefProcess.h"
+#include "app/data/LCustomerListRows.h"
 #include "app/data/LDocumentClaim.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LPayment.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -611,6 +614,138 @@ TEST_F(WebPaymentRaceTest, APaymentGoesToTheCustomerChosenWhateverTheListDidMean
                     std::string(writer.name) != "it deleted")
                     Report(std::string("customer: ") + writer.name + ", " + value.name,
                            edit ? "payment edit" : "new payment", 0, {answer}, ExpectBooksWhole());
+            }
+        }
+    }
+}
+
+// A payment of kCustomer posted in the browser while the customer is renamed or deleted,
+// in the browser or by the desktop's process (the data layer here), the two 0 to 50 ms apart
+// either way: the payment goes on only under the name the customer holds when it is claimed
+// (a rename that comes after moves it), or is refused; the customer never comes back under a
+// name it no longer has, and a stored customer's balance is the data layer's recomputation.
+TEST_F(WebPaymentRaceTest, APaymentMeetsARenameOrADeleteOfItsCustomer) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient a = SignedIn("admin@example.jp");
+    web_kit::WebClient b = SignedIn("admin@example.jp");
+    const std::string renamed = "山田商店（新）";
+    const std::string notFound = "この取引先が見つかりません。";
+    const std::string changedMeanwhile = "LPopupControlMessage('1005', '取引先「" +
+                                         std::string(kCustomer) +
+                                         "」は、ほかのユーザーが名前を変更したか削除しました。";
+    const struct {
+        const char* name;
+        bool renames;
+        bool inBrowser;
+    } writers[] = {{"browser rename", true, true},
+                   {"browser delete", false, true},
+                   {"desktop rename", true, false},
+                   {"desktop delete", false, false}};
+    for (const auto& writer : writers) {
+        for (const int spacing : kSpacings) {
+            for (const bool paymentFirst : {true, false}) {
+                SCOPED_TRACE(std::string(writer.name) + ", " + std::to_string(spacing) + " ms, " +
+                             (paymentFirst ? "payment first" : "payment second"));
+                ClearBooksAndRecords();
+                {
+                    LProfile business(nullptr, nullptr);
+                    LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
+                        .Delete(renamed.c_str());
+                }
+                SeedRecorded(kLListInvoices, true, 1, 3);
+                const Response payPage = a.Get("paymentprop");
+                const size_t name = payPage.body.find(std::string("$") + kCustomer + "'");
+                ASSERT_NE(name, std::string::npos) << payPage.body;
+                const size_t value = payPage.body.rfind("value='", name) + 7;
+                const std::string payment =
+                    HiddenFields(payPage) + "&1001=2026-03-15&1005=" +
+                    Encode(payPage.body.substr(value, name - value) + "$" + kCustomer) +
+                    "&1004=&1002=1000&1003=" + Encode("0$現金") + "&1008=&submit=" + Encode("記録");
+                std::string writerBody;
+                if (writer.inBrowser && writer.renames)
+                    writerBody =
+                        web_kit::PageForm(b.Get("customerprop?id=" + Encode(kCustomer)),
+                                          "2001=" + Encode(renamed) + "&4003=1%24", "変更を保存");
+                else if (writer.inBrowser)
+                    writerBody = "id=" + Encode(kCustomer) + "&confirmed=yes";
+                Response paid, written;
+                const auto pay = [&] {
+                    web_kit::WebClient own = a;
+                    own.SetReadTimeoutMs(60000);
+                    paid = own.Post("paymentprop", payment);
+                };
+                const auto write = [&] {
+                    if (writer.inBrowser) {
+                        web_kit::WebClient own = b;
+                        own.SetReadTimeoutMs(60000);
+                        written = own.Post(writer.renames ? "customerprop" : "customerdelete",
+                                           writerBody);
+                        return;
+                    }
+                    LProfile business(nullptr, nullptr);
+                    if (writer.renames) {
+                        LCustomerRename rename(business, kCustomer, renamed.c_str());
+                        LProcessInterfaceVoid silent;
+                        EXPECT_EQ(Process(silent, rename), kLProcessDone);
+                    } else {
+                        EXPECT_TRUE(LCustomerListDelete(business, kCustomer));
+                    }
+                };
+                std::latch start(2);
+                const auto leave = [&](const std::function<void()>& act, bool second) {
+                    return std::thread([&, act, second] {
+                        start.arrive_and_wait();
+                        if (second)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(spacing));
+                        act();
+                    });
+                };
+                std::thread first = leave(pay, !paymentFirst);
+                std::thread other = leave(write, paymentFirst);
+                first.join();
+                other.join();
+                if (writer.inBrowser) {
+                    EXPECT_EQ(OutcomeOf(written), Outcome::kWentOn) << written.body;
+                }
+
+                // The customer is stored under its new name alone, or not at all.
+                const std::vector<std::string> customers = Keys(kLListCustomers);
+                const auto stored = [&](const std::string& key) {
+                    return std::count(customers.begin(), customers.end(), key);
+                };
+                EXPECT_EQ(stored(kCustomer), 0);
+                EXPECT_EQ(stored(renamed), writer.renames ? 1 : 0);
+                const Outcome outcome = OutcomeOf(paid);
+                const std::vector<std::string> payments = Keys(kLListPayments);
+                if (outcome == Outcome::kWentOn) {
+                    ASSERT_EQ(payments.size(), 1u);
+                    EXPECT_EQ(StoredField("", kLListPayments, payments[0], "Customer"),
+                              writer.renames ? renamed : std::string(kCustomer));
+                    EXPECT_EQ(StoredField("", kLListPayments, payments[0], "Amount"), "1000");
+                } else {
+                    // Refused at the customer's choice (not found, or found changed under
+                    // the payment's claim), or busy while the customer's change held it.
+                    if (outcome != Outcome::kBusy) {
+                        EXPECT_EQ(outcome, Outcome::kRefused);
+                        EXPECT_TRUE(paid.body.find("LPopupControlMessage('1005', '" + notFound) !=
+                                        std::string::npos ||
+                                    paid.body.find(changedMeanwhile) != std::string::npos)
+                            << paid.body;
+                    }
+                    EXPECT_TRUE(payments.empty());
+                }
+                if (writer.renames) {
+                    EXPECT_EQ(StoredField("", kLListInvoices, kEdited, "Customer"), renamed);
+                    EXPECT_EQ(std::stoll(StoredField("", kLListCustomers, renamed, "Balance")),
+                              web_kit::RecomputedBalance(renamed.c_str()));
+                }
+                std::printf(
+                    "RACE | customer %s | payment %s | %d ms | %s | customers:", writer.name,
+                    paymentFirst ? "first" : "second", spacing, OutcomeName(outcome));
+                for (const std::string& customer : customers)
+                    std::printf(" %s", customer.c_str());
+                std::printf("\n");
+                std::fflush(stdout);
             }
         }
     }
