@@ -3,6 +3,7 @@
 #include "app/data/LBusinessFolders.h"
 #include "app/data/LDocumentClaim.h"
 #include "app/data/LQVDraftOwner.h"
+#include "app/data/LRestoredRevisions.h"
 #include "llib/gen/LDataWriters.h"
 #include "llib/gen/LFileUpdateLock.h"
 #include "llib/platform/ProcessCopyFolderTree.h"
@@ -471,6 +472,12 @@ LProcessResult Process(LProcessInterface& process, LRestoreCopyJob& job) {
             return kLProcessFailed;
         }
     }
+    const LRestoredRevisionsBefore before = LRestoredRevisionsRead();
     process.SetStatus("フォルダにコピー...", 0);
-    return LRestoreExchangeVerified(process, job.source, job.target);
+    const LProcessResult result = LRestoreExchangeVerified(process, job.source, job.target);
+    // The data is restored whatever comes of this: a record that could not be written (a line
+    // in the day log) or a kill before the end leaves fewer records moved on.
+    if (result == kLProcessDone)
+        LRestoredRevisionsRaise(before);
+    return result;
 }
