@@ -11,7 +11,6 @@
 #include "llib/gen/LRecordText.h"
 
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,14 +136,13 @@ LProcessResult RenameTaxes(LProcessInterface& process, ProcessChangeTaxName& job
 
 // Every record of the list whose field (fieldDefault when it has none) equals oldValue byte
 // for byte takes newValue, each read and written under its own lock; a record gone meanwhile
-// is left. A customer, which a page or a sheet may hold open, is rewritten under its claim
-// and its revision moves, so that what was opened before cannot write the old value back.
-// False when a record could not be claimed, read or written: the walk does not skip what it
-// cannot see.
+// is left. Every record these lists hold (a customer, a document, a payment) is one a page or
+// a sheet may hold open: it is rewritten under its claim and its revision moves, so that what
+// was opened before cannot write the old value back. False when a record could not be
+// claimed, read or written: the walk does not skip what it cannot see.
 bool ChangeFieldOfEach(const LProfile& profile, const char* listName, const char* field,
                        const char* fieldDefault, const char* oldValue, const char* newValue) {
     const LFileStoreListBase list = List(profile, listName);
-    const bool editable = strcmp(listName, kLListCustomers) == 0;
     std::vector<std::string> keys;
     LFile::FolderIterator listing;
     for (bool more = listing.Open(list.GetListFolder(), "*.dat"); more; more = listing.Next()) {
@@ -155,8 +153,8 @@ bool ChangeFieldOfEach(const LProfile& profile, const char* listName, const char
     }
     bool all = true;
     for (const std::string& key : keys) {
-        std::optional<LDocumentClaim> claim;
-        if (editable && !claim.emplace(profile, listName, key.c_str()).IsHeld()) {
+        const LDocumentClaim claim(profile, listName, key.c_str());
+        if (!claim.IsHeld()) {
             all = false;
             continue;
         }
@@ -168,8 +166,7 @@ bool ChangeFieldOfEach(const LProfile& profile, const char* listName, const char
             if (left)
                 return false;
             record.SetString(field, newValue);
-            if (editable)
-                LDocumentAdvanceRevision(record);
+            LDocumentAdvanceRevision(record);
             return true;
         });
         all = (written || left) && all;

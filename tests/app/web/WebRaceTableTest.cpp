@@ -333,6 +333,67 @@ TEST_F(WebRaceTableTest, EditMeetsEdit) {
     });
 }
 
+// An editor open on a recorded document while the desktop renames the document's customer
+// or its salesperson (which rewrites the document): the editor's 記録 is told the document
+// changed, and neither the old name nor a customer or salesperson of it comes back.
+TEST_F(WebRaceTableTest, ARenameThatRewritesTheDocumentMakesItsOpenEditorStale) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient a = SignedIn("admin@example.jp");
+    const std::string newCustomer = "山田商店（新）";
+    const struct {
+        const char* name;
+        const char* field;
+        std::string value;
+        std::function<void()> rename;
+    } renames[] = {
+        {"customer renamed", "Customer", newCustomer,
+         [&] {
+             LProfile business(nullptr, nullptr);
+             LCustomerRename rename(business, kCustomer, newCustomer.c_str());
+             LProcessInterfaceVoid quiet;
+             EXPECT_EQ(Process(quiet, rename), kLProcessDone);
+         }},
+        {"salesperson renamed", "SalesPerson", "鈴木",
+         [] {
+             LProfile business(nullptr, nullptr);
+             LSalesPersonChangeRefProcess job(business, "佐藤", "鈴木", true);
+             LProcessInterfaceVoid quiet;
+             EXPECT_EQ(Process(quiet, job), kLProcessDone);
+         }},
+    };
+    for (const auto& rename : renames) {
+        for (const EditorKind& kind : web_kit::EditorKinds()) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + rename.name);
+            ClearBooksAndRecords();
+            {
+                LProfile business(nullptr, nullptr);
+                for (const char* list : {kLListCustomers, kLListSalesPerson})
+                    for (const char* name : {newCustomer.c_str(), "佐藤", "鈴木"})
+                        LFileStoreListBase(business.GetDataStore(), list, kLListKeyField)
+                            .Delete(name);
+            }
+            web_kit::SeedRecord("", kLListSalesPerson, "佐藤", {});
+            SeedRecorded(kind.recorded, kind.movesStock, kind.balanceSign, 3);
+            web_kit::SeedRecord("", kind.recorded, kEdited, {{"SalesPerson", "佐藤"}});
+            const std::string copy = CopyOf(a.Get(EditPage(kind)));
+            ASSERT_FALSE(copy.empty());
+            rename.rename();
+            const Response answer =
+                a.Post(kind.page, RecordForm(kind, copy, 5, "記録", {"120=" + Encode("佐藤")}));
+            EXPECT_EQ(OutcomeOf(answer), Outcome::kStale) << answer.body;
+            EXPECT_EQ(StoredField("", kind.recorded, kEdited, rename.field), rename.value);
+            EXPECT_EQ(Quantity(kind.recorded), 3);
+            const std::vector<std::string> customers = Keys(kLListCustomers);
+            const std::vector<std::string> salesPersons = Keys(kLListSalesPerson);
+            if (std::string(rename.field) == "Customer") {
+                EXPECT_EQ(std::count(customers.begin(), customers.end(), kCustomer), 0);
+            } else {
+                EXPECT_EQ(salesPersons, std::vector<std::string>{"鈴木"});
+            }
+        }
+    }
+}
+
 // An edit recorded while another person deletes the document: the document is gone either
 // way, with everything it did; an edit that comes second is told so and makes no new one.
 TEST_F(WebRaceTableTest, EditMeetsDelete) {
