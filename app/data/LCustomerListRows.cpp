@@ -154,7 +154,8 @@ bool LCustomerListDelete(LProfile& profile, const char* customer) {
     // Under the claim a payment of the customer takes: a payment recorded meanwhile finds
     // the customer gone rather than writing it back.
     const LDocumentClaim claim(profile, kLListCustomers, customer);
-    return claim.IsHeld() && Customers(profile).Delete(customer);
+    return claim.IsHeld() &&
+           (Customers(profile).Delete(customer) || !Customers(profile).TestRecordExists(customer));
 }
 
 std::string LCustomerListUnpaidDeleteText(const char* customer) {

@@ -62,7 +62,9 @@ int LCustomerListPreferredMethod(LProfile& profile, const char* customer);
 // Whether the customer was renamed meanwhile: the invoice named lastInvoice exists and its
 // "Customer" no longer equals the customer's key ignoring case.
 bool LCustomerListRenamedSince(LProfile& profile, const char* customer, const char* lastInvoice);
-// Deletes the customer's record; the documents that name it are left as they are.
+// Deletes the customer's record under its claim; the documents that name it are left as they
+// are. False when the claim was not had in time or the record could not be deleted; a
+// customer no longer stored (deleted meanwhile) is as wanted.
 bool LCustomerListDelete(LProfile& profile, const char* customer);
 
 // "%sには未払金があります。この取引先を削除します。よろしいですか？"

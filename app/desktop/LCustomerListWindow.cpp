@@ -9,6 +9,7 @@
 #include "app/desktop/LCustomerJobs.h"
 #include "app/desktop/LCustomerListImports.h"
 #include "app/desktop/LCustomerListTables.h"
+#include "app/desktop/LEditorDocument.h"
 #include "app/desktop/LInvoiceOpeners.h"
 #include "app/desktop/LMacAddressBookDlg.h"
 #include "app/desktop/LMailClientMessage.h"
@@ -278,7 +279,10 @@ void LCustomerListWindow::CmDelete() {
         if (LCustomerListBalance(m_profile, key.c_str()) > 0 &&
             !AskDelete(hWindow, LCustomerListUnpaidDeleteText(key.c_str()).c_str()))
             break;
-        LCustomerListDelete(m_profile, key.c_str());
+        if (!LCustomerListDelete(m_profile, key.c_str())) {
+            LTellDocumentBusy(hWindow);
+            break;
+        }
     }
     FillList();
 }

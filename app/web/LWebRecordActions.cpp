@@ -195,7 +195,10 @@ void WLCustomerDelete(LWebletForm& form) {
                            : WLConfirmYesNo(form, "customerdelete", "customerlist", "");
     if (asked)
         return;
-    LCustomerListDelete(*business, key);
+    if (!LCustomerListDelete(*business, key)) {
+        WLDisplayWarningPage(form, "customerlist", kLBusinessBusyText);
+        return;
+    }
     WLRedirect(form, "customerlist");
 }
 

@@ -1,6 +1,8 @@
 #include "app/data/LCustomerListRows.h"
+#include "app/data/LDocumentClaim.h"
 
 #include "tests/app/data/LDocumentTestSupport.h"
+#include "tests/llib/gen/LFileTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +77,22 @@ TEST_F(LCustomerListRowsTest, ChangesNeverCreateACustomer) {
     EXPECT_FALSE(List("Customers").TestRecordExists("Gone"));
     EXPECT_EQ(LCustomerListBalance(Profile(), "Beta"), 70000);
     EXPECT_EQ(LCustomerListBalance(Profile(), "Gone"), 0);
+    {
+        // Another process's change holds the customer: nothing is deleted, and the caller is
+        // told.
+        LFileLockSetWaitDivisor(100);
+        tallion_test::HeldByChild change([&] {
+            static LDocumentClaim* claim = new LDocumentClaim(Profile(), kLListCustomers, "Beta");
+            return claim->IsHeld();
+        });
+        EXPECT_FALSE(LCustomerListDelete(Profile(), "Beta"));
+        EXPECT_TRUE(List("Customers").TestRecordExists("Beta"));
+        LFileLockSetWaitDivisor(1);
+    }
     EXPECT_TRUE(LCustomerListDelete(Profile(), "Beta"));
     EXPECT_FALSE(List("Customers").TestRecordExists("Beta"));
+    // Deleted meanwhile, as by a second press: as wanted.
+    EXPECT_TRUE(LCustomerListDelete(Profile(), "Beta"));
 }
 
 // The last invoice tells whether a cancelled editor renamed the customer.

@@ -2,6 +2,7 @@
 // question's form posted with the token changes anything, and what each changes, the
 // business folder compared before and after.
 #include "app/data/LBusinessStore.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LRecordWalk.h"
 #include "app/web/LServiceEngine.h"
 #include "llib/gen/LDateTime.h"
@@ -262,6 +263,16 @@ TEST_F(WebRecordActionsTest, EachActionChangesWhatItSays) {
     EXPECT_NE(admin.Get("customerdelete?id=" + Encode("一円"))
                   .body.find("一円には未払金があります。この取引先を削除します。よろしいですか？"),
               std::string::npos);
+    {
+        // Another change holds the customer: the confirmed delete says it could not, and
+        // the customer stays.
+        LProfile business(nullptr, nullptr);
+        const LDocumentClaim held(business, kLListCustomers, "一円");
+        ASSERT_TRUE(held.IsHeld());
+        answer = Confirm(admin, "customerdelete", "一円");
+        EXPECT_NE(answer.body.find(kLBusinessBusyText), std::string::npos) << answer.body;
+        EXPECT_EQ(StoredField("", kLListCustomers, "一円", "Balance"), "1");
+    }
     EXPECT_EQ(Confirm(admin, "customerdelete", "一円").Header("location"), "customerlist");
     EXPECT_EQ(StoredField("", kLListCustomers, "一円", "Balance"), kNone);
 
