@@ -40,9 +40,9 @@ public:
 
     // The shipping tax's choices: the tax list without its first entry, "デフォルト".
     std::vector<std::string> ShippingTaxChoices() const;
-    // The shipping tax's position in those choices by the name posted (0, none, when the
-    // locked list posted nothing); -1 when the name is not among them.
-    int PostedShippingTax() const;
+    // Whether the shipping tax posted is among those choices by its name (the locked list
+    // posts nothing); when not, the message is shown at the list.
+    bool CheckShippingTax();
     bool ValidateInvoice();
     bool ValidateDraftInvoice();
     // True when the typed name needs no question; else the answer shows the panel.

@@ -45,7 +45,7 @@ long PostedIndex(const char* value) {
 // ---- checks
 
 bool LWebInvoiceDialog::ValidateDraftInvoice() {
-    return CheckCustomerName(false);
+    return CheckCustomerName(false) && CheckShippingTax();
 }
 
 bool LWebInvoiceDialog::ValidateInvoice() {
@@ -63,18 +63,17 @@ bool LWebInvoiceDialog::ValidateInvoice() {
         PopupControlDataInvalid(213, "有効な請求書の日付を入力してください。");
         return false;
     }
-    if (!CheckCustomerName(true) || !CheckDocumentTax())
+    if (!CheckCustomerName(true) || !CheckDocumentTax() || !CheckShippingTax())
         return false;
-    if (PostedShippingTax() < 0) {
-        PopupControlDataInvalid(215, kWLBadChoiceText);
-        return false;
-    }
     return CheckLines();
 }
 
-int LWebInvoiceDialog::PostedShippingTax() const {
+bool LWebInvoiceDialog::CheckShippingTax() {
     const char* posted = GetControlValue(215);
-    return *posted ? WLPullDownEntry(posted, ShippingTaxChoices()) : 0;
+    if (!*posted || WLPullDownEntry(posted, ShippingTaxChoices()) >= 0)
+        return true;
+    PopupControlDataInvalid(215, kWLBadChoiceText);
+    return false;
 }
 
 bool LWebInvoiceDialog::IsShowNewCustomerSaveOptions(const char* stored, const char* typed) {

@@ -328,6 +328,12 @@ TEST_F(WebInvoiceEditorTest, ConversionsAndDrafts) {
     EXPECT_EQ(StoredField("", kLListInvoicesDrafts, copy, "QuoteNumber"), "<none>");
     EXPECT_EQ(Keys(kLListInvoicesDrafts).size(), 1u);
 
+    // A draft with a shipping tax no longer offered: refused at the list, nothing kept.
+    web_kit::ExpectRefused(admin, "invoiceprop",
+                           Submit("下書きとして保存") + "&" +
+                               Form(copy, "", {"1||作業|100"}, {"215=" + Encode("1$旧税")}),
+                           "一覧から選択してください。");
+    EXPECT_NE(StoredField("", kLListInvoicesDrafts, copy, "WebWorkingCopy"), "<none>");
     // A draft with an empty customer, kept without the working-copy field.
     const Response draft = admin.Post("invoiceprop", Submit("下書きとして保存") + "&" +
                                                          Form(copy, "", {"1||作業|100"}));
