@@ -124,15 +124,15 @@ void LInvoiceWriteShippingTax(const LTaxOptions& taxOptions, LRecord& invoice,
     // The tax is found by its name: a pull-down's position may be in another order than the
     // taxes' numbers, or name a tax the list no longer holds.
     const int number = taxOptions.GetTaxNumberFromName(taxName);
-    char field[kLFixedBufferSize], combined[kLFixedBufferSize], rateText[kLFixedBufferSize];
-    tplsnprintf(field, sizeof field, "TaxCombined%d", number);
-    combined[0] = 0;
-    if (number > 0)
-        taxOptions.GetString(field, "", combined);
+    char combined[kLFixedBufferSize] = {}, rateText[kLFixedBufferSize];
     double rate = 0, rate2 = 0;
     bool compound = false;
-    if (number > 0)
+    if (number > 0) {
+        char field[kLFixedBufferSize];
+        tplsnprintf(field, sizeof field, "TaxCombined%d", number);
+        taxOptions.GetString(field, "", combined);
         taxOptions.GetTaxRate(number, rate, rate2, compound);
+    }
     if (strchr(combined, '+')) {
         invoice.SetString("ShippingCombinedTaxName", combined);
         tplsnprintf(rateText, sizeof rateText, "%s/%s/%d", RateText(rate).c_str(),
