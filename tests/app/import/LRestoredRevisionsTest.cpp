@@ -20,14 +20,6 @@ protected:
                    long long revision) {
         MakeRecord(list, key, {{field, value}, {"Revision", std::to_string(revision)}});
     }
-    std::string Field(const char* list, const char* key, const char* field) {
-        LRecord record;
-        if (!List(list).Open(record, key))
-            return "<none>";
-        char value[kLFixedBufferSize];
-        record.GetString(field, "<none>", value);
-        return value;
-    }
 };
 
 TEST_F(RestoredRevisionsTest, PagesOpenedBeforeARestoreFindItsRecordsChanged) {
@@ -58,7 +50,7 @@ TEST_F(RestoredRevisionsTest, PagesOpenedBeforeARestoreFindItsRecordsChanged) {
     EXPECT_EQ(Field("Customers", "山田商店", "Phone"), "B");
     EXPECT_EQ(Field("Customers", "山田商店", "Revision"), "6");
     EXPECT_EQ(Field("Customers", "佐藤商店", "Revision"), "2");
-    EXPECT_EQ(Field("Customers", "鈴木商店", "Phone"), "<none>");
+    EXPECT_EQ(Field("Customers", "鈴木商店", "Phone"), "(none)");
     EXPECT_EQ(Field("Items", "A1", "Revision"), "9");
     LRecordEdit edit(Profile(), kLListCustomers, "山田商店", "山田商店");
     EXPECT_EQ(edit.Check(opened), LClaimState::kChanged);
