@@ -166,27 +166,26 @@ inline void Pay(LProfile& profile, const std::string& customer, const std::strin
     entry.customer = customer;
     entry.method = "振込";
     entry.amount = amount;
+    for (const auto& share : shares)
+        entry.invoices.push_back({share.first});
     const auto retotal = [&](const char* name) { LPaymentRetotalQuietly(profile, name); };
     if (path == 0) {
         // The desktop's dialog: each row's amount applied to its invoice.
         LPaymentRecord(
             profile, entry,
-            [&](LPayment& payment) {
-                for (const auto& share : shares) {
-                    LInvoice invoice;
-                    if (LInvoiceOpen(profile, invoice, share.first.c_str()))
-                        LPaymentApplyToInvoice(payment, invoice, share.second, profile, false);
-                }
+            [&](LPaymentPlan& plan) {
+                for (const auto& share : shares)
+                    plan.Set(share.first.c_str(), share.second);
             },
             retotal);
     } else {
         // The browser's dialog: the chosen invoices, in their order.
         LPaymentRecord(
             profile, entry,
-            [&](LPayment& payment) {
+            [&](LPaymentPlan& plan) {
                 LSortedInvoiceList list(profile);
                 list.LoadInvoicesById(keys.c_str());
-                LPaymentApplySelectedInvoices(payment, profile, list);
+                LPaymentPlanShareOut(plan, amount, false, list);
             },
             retotal);
     }

@@ -2,6 +2,7 @@
 
 #include "app/data/LCustomer.h"
 #include "app/data/LCustomerBalance.h"
+#include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOperationJournal.h"
 #include "app/data/LPayment.h"
 #include "app/data/LPaymentAllocation.h"
@@ -12,7 +13,9 @@
 #include "llib/gen/LFileUpdateLock.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LProcessInterface.h"
+#include "llib/gen/LStringFunctions.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <strings.h>
@@ -29,6 +32,9 @@ constexpr const char* kMovedField = "Moved";
 constexpr const char* kFormerCustomerField = "FormerCustomer";
 constexpr const char* kFormerAmountField = "FormerAmount";
 constexpr const char* kFormIdField = "FormId";
+// The shares: the invoices and the amounts the payment leaves on each, side by side.
+constexpr const char* kShareInvoicesField = "ShareInvoices";
+constexpr const char* kShareAmountsField = "ShareAmounts";
 constexpr const char* kPaymentFields[] = {"Date",     "Amount",       "PaymentMethod",
                                           "Customer", "PayRefNumber", "IsRefund"};
 
@@ -66,6 +72,81 @@ Written WritePayment(LProfile& business, LOperationIntent& intent, const LRecord
     return payment.Flush() ? Written::kYes : Written::kFailed;
 }
 
+void WriteShares(LRecord& arguments, const std::vector<LPaymentShare>& shares) {
+    LStringLongTemplate<char> invoices, amounts;
+    for (const LPaymentShare& share : shares) {
+        LCommaSeparatedListAppendDirect(invoices, share.invoice.c_str());
+        LCommaSeparatedListAppend(amounts, std::to_string(share.amount).c_str());
+    }
+    arguments.SetString(kShareInvoicesField, invoices.c_str());
+    arguments.SetString(kShareAmountsField, amounts.c_str());
+}
+
+std::vector<LPaymentShare> ReadShares(const LRecord& arguments) {
+    LStringLongTemplate<char> invoices, amounts;
+    arguments.GetString(kShareInvoicesField, "", invoices);
+    arguments.GetString(kShareAmountsField, "", amounts);
+    std::vector<LPaymentShare> shares;
+    LCommaSeparatedListIteratorTemplate<char> invoice(invoices), amount(amounts);
+    for (; !invoice.IsFinished() && !amount.IsFinished(); invoice.Next(), amount.Next())
+        shares.push_back({invoice.GetItem().c_str(), ttoi64template(amount.GetItem().c_str())});
+    return shares;
+}
+
+std::vector<LPaymentShare> StoredShares(LPayment& payment, LProfile& business) {
+    LStringLongTemplate<char> invoices, amounts;
+    payment.GetAppliedToInvoices(invoices, business);
+    payment.GetAppliedToInvoiceAmounts(amounts, business);
+    std::vector<LPaymentShare> shares;
+    LCommaSeparatedListIteratorTemplate<char> invoice(invoices), amount(amounts);
+    for (; !invoice.IsFinished() && !amount.IsFinished(); invoice.Next(), amount.Next())
+        shares.push_back({invoice.GetItem().c_str(), ttoi64template(amount.GetItem().c_str())});
+    return shares;
+}
+
+// 2. The shares: what the payment applies beyond them is given back, then each is set. A
+// finish after a kill takes no more than an invoice owes apart from this payment: another
+// payment may have paid it since.
+void SetShares(LProfile& business, LPayment& payment, const LRecord& arguments, bool finishing) {
+    const bool refund = arguments.GetBool("IsRefund", false);
+    const std::vector<LPaymentShare> shares = ReadShares(arguments);
+    // A new customer or amount gives back every share first, as the dialogs show it: the
+    // shares then follow in their order.
+    if (arguments.GetBool(kMovedField, false))
+        LPaymentUnapply(payment, business, refund);
+    const auto planned = [&](const char* key) {
+        for (const LPaymentShare& share : shares)
+            if (share.invoice == key)
+                return share.amount;
+        return 0LL;
+    };
+    for (const LPaymentShare& stored : StoredShares(payment, business)) {
+        LInvoice invoice;
+        if (planned(stored.invoice.c_str()) == 0 &&
+            business.GetInvoices().Open(invoice, stored.invoice.c_str()))
+            LPaymentUnapply(payment, invoice, business, refund);
+    }
+    for (const LPaymentShare& share : shares) {
+        long long amount = share.amount;
+        const long long current = payment.GetAppliedAmount(share.invoice.c_str(), business);
+        LInvoice invoice;
+        if (amount == current || !business.GetInvoices().Open(invoice, share.invoice.c_str()))
+            continue;
+        if (finishing && !refund) {
+            const long long owedApart = LMoneySubtractSaturated(
+                invoice.GetInt64("Total", 0),
+                LMoneySubtractSaturated(invoice.GetAmountPaid(business), current));
+            amount = std::max(0LL, std::min(amount, owedApart));
+            if (amount == current)
+                continue;
+        }
+        if (amount != 0)
+            LPaymentApplyToInvoice(payment, invoice, amount, business, refund);
+        else
+            LPaymentUnapply(payment, invoice, business, refund);
+    }
+}
+
 // 3. The balances, each once: a new or moved payment lowers its customer's (a refund raises
 // it), and a moved one gives back what it did to its former customer's.
 void MoveBalances(LProfile& business, LOperationIntent& intent, const LRecord& arguments) {
@@ -90,6 +171,62 @@ void MoveBalances(LProfile& business, LOperationIntent& intent, const LRecord& a
 
 } // namespace
 
+LPaymentPlan::LPaymentPlan(std::vector<LPaymentShare> stored, bool kept)
+    : m_stored(std::move(stored)), m_shares(kept ? m_stored : std::vector<LPaymentShare>{}) {}
+
+long long LPaymentPlan::Find(const std::vector<LPaymentShare>& shares, const char* invoice) {
+    for (const LPaymentShare& share : shares)
+        if (share.invoice == invoice)
+            return share.amount;
+    return 0;
+}
+
+void LPaymentPlan::Set(const char* invoice, long long amount) {
+    for (LPaymentShare& share : m_shares)
+        if (share.invoice == invoice) {
+            share.amount = amount;
+            return;
+        }
+    m_shares.push_back({invoice, amount});
+}
+
+long long LPaymentPlan::Of(const char* invoice) const {
+    return Find(m_shares, invoice);
+}
+
+long long LPaymentPlan::StoredOf(const char* invoice) const {
+    return Find(m_stored, invoice);
+}
+
+long long LPaymentPlan::Total() const {
+    long long total = 0;
+    for (const LPaymentShare& share : m_shares)
+        total = LMoneyAddSaturated(total, share.amount);
+    return total;
+}
+
+void LPaymentPlanShareOut(LPaymentPlan& plan, long long amount, bool refund,
+                          LSortedInvoiceList& list) {
+    if (refund)
+        return;
+    // Each row paid as the recording leaves it before the share-out: this payment's stored
+    // share given back, the plan's set; a row paid only by it is in the order as unpaid.
+    for (LSortedInvoice* row = list.GetInvoices().GetFirst(); row; row = row->pNext)
+        row->iPaid = LMoneyAddSaturated(LMoneySubtractSaturated(row->iPaid, plan.StoredOf(row->szKey)),
+                                        plan.Of(row->szKey));
+    list.GetInvoices().Sort();
+    long long remaining = LMoneySubtractSaturated(amount, plan.Total());
+    for (const LSortedInvoice* row = list.GetInvoices().GetFirst(); row && remaining > 0;
+         row = row->pNext) {
+        const long long share =
+            std::min(remaining, LMoneySubtractSaturated(row->iTotal, row->iPaid));
+        if (share <= 0)
+            continue;
+        plan.Set(row->szKey, LMoneyAddSaturated(plan.Of(row->szKey), share));
+        remaining -= share;
+    }
+}
+
 void LPaymentRetotalQuietly(LProfile& business, const char* customer) {
     LCoreDataRetotalCustomerData job{&business, {}};
     snprintf(job.szCustomer, sizeof job.szCustomer, "%s", customer);
@@ -98,7 +235,7 @@ void LPaymentRetotalQuietly(LProfile& business, const char* customer) {
 }
 
 LPaymentRecordResult LPaymentRecord(LProfile& business, LPaymentRecordEntry& entry,
-                                    const std::function<void(LPayment&)>& settle,
+                                    const std::function<void(LPaymentPlan&)>& settle,
                                     const std::function<void(const char* customer)>& retotal,
                                     LClaimState* claimState) {
     const auto notCurrent = [&](LClaimState state) {
@@ -185,8 +322,8 @@ LPaymentRecordResult LPaymentRecord(LProfile& business, LPaymentRecordEntry& ent
         }
     }
     // One operation from the first write to the balances (LOperationJournal.h): a writer
-    // killed on the way leaves it to the next start, which writes the record and moves the
-    // balances once; what the settlement shared out by then is kept whole by its own intents.
+    // killed on the way leaves it to the next start, which writes the record, sets its shares
+    // and moves the balances once.
     char former[kLFixedBufferSize] = "";
     long long formerAmount = 0;
     if (stored) {
@@ -194,7 +331,19 @@ LPaymentRecordResult LPaymentRecord(LProfile& business, LPaymentRecordEntry& ent
         formerAmount = payment.GetInt64("Amount", 0);
         moved = strcasecmp(former, entry.customer.c_str()) != 0 || formerAmount != entry.amount;
     }
+    // The shares, decided now and kept in the intent: only invoices claimed above.
+    LPaymentPlan plan(stored ? StoredShares(payment, business) : std::vector<LPaymentShare>{},
+                      stored && !moved);
+    if (settle)
+        settle(plan);
+    for (const LPaymentShare& share : plan.Shares())
+        if (share.amount != plan.StoredOf(share.invoice.c_str()) &&
+            !claims.Find(kLListInvoices, share.invoice.c_str())) {
+            entry.changedInvoice = share.invoice;
+            return notCurrent(LClaimState::kChanged);
+        }
     LRecord arguments;
+    WriteShares(arguments, plan.Shares());
     arguments.SetString(kOperationField, kPaymentRecordOperation);
     arguments.SetBool(kStoredField, stored);
     arguments.SetBool(kMovedField, moved);
@@ -220,8 +369,6 @@ LPaymentRecordResult LPaymentRecord(LProfile& business, LPaymentRecordEntry& ent
         arguments.SetString(kKeyField, entry.key.c_str());
         if (!intent.Begin(business, arguments))
             return LPaymentRecordResult::kFailed;
-        if (stored && moved)
-            LPaymentUnapply(payment, business, entry.refund);
         payment.Invalidate();
         const Written written = WritePayment(business, intent, arguments, payment);
         if (written == Written::kYes)
@@ -239,8 +386,7 @@ LPaymentRecordResult LPaymentRecord(LProfile& business, LPaymentRecordEntry& ent
         customer.SetString("Active", "1");
         customer.Flush();
     }
-    if (settle)
-        settle(payment);
+    SetShares(business, payment, arguments, false);
     MoveBalances(business, intent, arguments);
     intent.End();
     // As the file has it, without the operation's mark.
@@ -296,6 +442,7 @@ bool LPaymentRecordingFinish(LProfile& business, LOperationIntent& intent,
         return false;
     LPayment payment;
     if (WritePayment(business, intent, arguments, payment) == Written::kYes) {
+        SetShares(business, payment, arguments, true);
         MoveBalances(business, intent, arguments);
         // The form recorded its payment: posted again, it records none.
         arguments.GetString(kFormIdField, "", formId);

@@ -1,9 +1,9 @@
 #pragma once
-// Recording a payment (or refund) as the payment windows do, desktop and browser alike: a
-// stored payment whose customer or amount changed first gives back what it did (balance
-// and allocations), the record is written, the caller's settlement shares it out over
-// invoices, and a new or moved payment takes its amount off the customer's balance once,
-// with the customer's oldest due date recomputed the caller's way.
+// Recording a payment (or refund) as the payment windows do, desktop and browser alike: the
+// caller's settlement decides how it is shared out over invoices, the record is written, a
+// stored payment whose customer or amount changed gives back what it did (balance and
+// allocations), the shares are set, and a new or moved payment takes its amount off the
+// customer's balance once, with the customer's oldest due date recomputed the caller's way.
 //
 // One recording at a time: a new payment's form (its once-only id), then its customers, the
 // payment and the invoices it pays or paid are claimed from the first read to the last write
@@ -22,6 +22,7 @@ class LOperationIntent;
 class LPayment;
 class LProfile;
 class LRecord;
+class LSortedInvoiceList;
 
 // An invoice the settlement pays. A window that showed its figures names them: the
 // recording then goes on only while the invoice is still as shown.
@@ -78,17 +79,55 @@ enum class LPaymentRecordResult : int {
     kNotCurrent,
 };
 
-// settle shares the saved payment out over invoices (it may do nothing). retotal runs the
-// customer's oldest-due recomputation (a progress window on the desktop, none in the
-// service); LPaymentRetotalQuietly does it without one.
+// The payment's allocation as a recording leaves it, decided before anything is written and
+// kept in the recording's intent, so that a recording finished after a kill pays the
+// invoices the user gave it, each with its amount.
+struct LPaymentShare {
+    std::string invoice;
+    long long amount = 0;
+};
+
+class LPaymentPlan {
+public:
+    // stored: what the payment applies now; kept: whether the recording keeps it (its
+    // customer and amount stay), else every share starts at 0.
+    LPaymentPlan(std::vector<LPaymentShare> stored, bool kept);
+
+    // The amount the recording leaves on the invoice.
+    void Set(const char* invoice, long long amount);
+    long long Of(const char* invoice) const;
+    // What the payment applies to the invoice now, counted in its stored amount paid.
+    long long StoredOf(const char* invoice) const;
+    long long Total() const;
+    const std::vector<LPaymentShare>& Shares() const { return m_shares; }
+    const std::vector<LPaymentShare>& Stored() const { return m_stored; }
+
+private:
+    static long long Find(const std::vector<LPaymentShare>& shares, const char* invoice);
+
+    std::vector<LPaymentShare> m_stored;
+    std::vector<LPaymentShare> m_shares;
+};
+
+// Shares what the plan leaves of amount over the invoices of the list, each up to what it
+// owes apart from this payment (the browser's rule). The rows take the amounts paid as the
+// recording leaves them before the share-out, and the order those give. A refund pays no
+// invoice.
+void LPaymentPlanShareOut(LPaymentPlan& plan, long long amount, bool refund,
+                          LSortedInvoiceList& list);
+
+// settle decides the shares, under the claims, from the plan it is given (it may leave it as
+// it is); a share on an invoice that the recording did not claim refuses it as changed.
+// retotal runs the customer's oldest-due recomputation (a progress window on the desktop, none
+// in the service); LPaymentRetotalQuietly does it without one.
 LPaymentRecordResult LPaymentRecord(LProfile& business, LPaymentRecordEntry& entry,
-                                    const std::function<void(LPayment&)>& settle,
+                                    const std::function<void(LPaymentPlan&)>& settle,
                                     const std::function<void(const char* customer)>& retotal,
                                     LClaimState* claimState = nullptr);
 void LPaymentRetotalQuietly(LProfile& business, const char* customer);
 // Finishes a recording whose writer died after its first write (LQVFinishInterruptedOperations):
-// the record with its fields, the balances once, the form noted; what was not shared out
-// stays free on the payment. False when the intent is another operation's.
+// the record with its fields, its shares (each up to what its invoice owes apart from it),
+// the balances once, the form noted. False when the intent is another operation's.
 bool LPaymentRecordingFinish(LProfile& business, LOperationIntent& intent,
                              const LRecord& arguments);
 // What a refused recording tells: of the customer entry.goneCustomer, of the invoice

@@ -15,6 +15,7 @@
 #include <optional>
 
 class LPayment;
+class LPaymentPlan;
 class LProfile;
 class QWidget;
 
@@ -123,7 +124,7 @@ private:
     // Whether the user lets an amount that no invoice takes in whole be recorded.
     bool AcceptUnallocated();
     bool IsUpdateAccountsTicked();
-    void SettleInvoices(LPayment& payment);
+    void SettleInvoices(LPaymentPlan& plan);
     void RetotalCustomer(const char* customer);
     void OfferCreditNotes(const char* customer);
 

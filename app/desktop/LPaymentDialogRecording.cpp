@@ -185,7 +185,7 @@ bool LPaymentDialog::RecordPayment(LPaymentData& data) {
             entry.invoices.push_back({row->szKey, true, row->iTotal, row->iPaid});
     LClaimState state = LClaimState::kCurrent;
     const LPaymentRecordResult result = LPaymentRecord(
-        m_business, entry, [this](LPayment& payment) { SettleInvoices(payment); },
+        m_business, entry, [this](LPaymentPlan& plan) { SettleInvoices(plan); },
         [this](const char* customer) { RetotalCustomer(customer); }, &state);
     if (result == LPaymentRecordResult::kNotCurrent) {
         // Changed or deleted by someone else since the dialog opened it: nothing recorded.
@@ -208,22 +208,11 @@ bool LPaymentDialog::RecordPayment(LPaymentData& data) {
     return true;
 }
 
-void LPaymentDialog::SettleInvoices(LPayment& payment) {
+void LPaymentDialog::SettleInvoices(LPaymentPlan& plan) {
     for (const LSortedInvoice* row = m_allocation.GetList().GetInvoices().GetFirst(); row;
-         row = row->pNext) {
-        if (m_bRefund && row->iPaid <= row->iRefunded)
-            continue;
-        const long long amount = m_allocation.GetApplied(*row);
-        if (amount == payment.GetAppliedAmount(row->szKey, m_business))
-            continue;
-        LInvoice invoice;
-        if (!LInvoiceOpen(m_business, invoice, row->szKey))
-            continue;
-        if (amount != 0)
-            LPaymentApplyToInvoice(payment, invoice, amount, m_business, m_bRefund);
-        else
-            LPaymentUnapply(payment, invoice, m_business, m_bRefund);
-    }
+         row = row->pNext)
+        if (!m_bRefund || row->iPaid > row->iRefunded)
+            plan.Set(row->szKey, m_allocation.GetApplied(*row));
 }
 
 void LPaymentDialog::RetotalCustomer(const char* customer) {

@@ -303,14 +303,21 @@ bool LWebPaymentDialog::CmOk() {
     LClaimState claim = LClaimState::kCurrent;
     const LPaymentRecordResult result = LPaymentRecord(
         business, entry,
-        [&](LPayment& payment) {
-            if (keys.empty()) {
-                LPaymentApply(payment, business);
-                return;
-            }
+        [&](LPaymentPlan& plan) {
             LSortedInvoiceList list(business);
-            list.LoadInvoicesById(keys.c_str());
-            LPaymentApplySelectedInvoices(payment, business, list);
+            std::string named = keys;
+            if (named.empty()) {
+                // The customer's unpaid invoices, and those this payment pays in full, which
+                // owe again once its amount changes.
+                list.LoadUnpaidInvoices(entry.customer.c_str());
+                for (const LSortedInvoice* row = list.GetInvoices().GetFirst(); row;
+                     row = row->pNext)
+                    named += (named.empty() ? "" : ",") + std::string(row->szKey);
+                for (const LPaymentShare& share : plan.Stored())
+                    named += (named.empty() ? "" : ",") + share.invoice;
+            }
+            list.LoadInvoicesById(named.c_str());
+            LPaymentPlanShareOut(plan, entry.amount, entry.refund, list);
         },
         [&](const char* customer) { LPaymentRetotalQuietly(business, customer); }, &claim);
     if (result == LPaymentRecordResult::kNotCurrent) {

@@ -51,6 +51,10 @@ std::vector<std::string> ListFolder(const std::string& folder) {
 
 bool KillWriterDuringItsWork(std::mt19937& random, int maxMicros,
                              const std::function<bool(int)>& step) {
+    return KillWriterAfterItsFirstStep(static_cast<int>(random() % maxMicros), step);
+}
+
+bool KillWriterAfterItsFirstStep(int micros, const std::function<bool(int)>& step) {
     int progress[2];
     if (pipe(progress) != 0)
         return false;
@@ -69,7 +73,7 @@ bool KillWriterDuringItsWork(std::mt19937& random, int maxMicros,
     bool started = read(progress[0], &byte, 1) == 1;
     close(progress[0]);
     if (started)
-        usleep(static_cast<useconds_t>(random() % maxMicros));
+        usleep(static_cast<useconds_t>(micros));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);

@@ -68,6 +68,8 @@ int StagingFolders(const std::string& business);
 // Answers false when the writer failed.
 bool KillWriterDuringItsWork(std::mt19937& random, int maxMicros,
                              const std::function<bool(int)>& step);
+// The same, killed the given micros after the first step.
+bool KillWriterAfterItsFirstStep(int micros, const std::function<bool(int)>& step);
 
 // A fresh home, the system locale of Japan and the Tokyo zone; the profile is made on
 // first use, so that a test can pick another locale or prepare files first.

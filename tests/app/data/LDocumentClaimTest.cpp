@@ -18,6 +18,7 @@
 #include "app/data/LSortedInvoiceList.h"
 #include "app/data/LTotals.h"
 #include "app/data/ProcessChangeCurrencyFormat.h"
+#include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LFileLock.h"
 #include "tests/app/data/LDataTestSupport.h"
 #include "tests/app/data/LDocumentTestSupport.h"
@@ -28,8 +29,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <iostream>
 #include <random>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -63,8 +68,8 @@ protected:
                                       long long amount, const char* invoices,
                                       std::string* key = nullptr) {
         LPaymentRecordEntry entry;
-        if (*invoices)
-            entry.invoices.push_back({invoices});
+        for (LCommaSeparatedListIteratorTemplate<char> it(invoices); !it.IsFinished(); it.Next())
+            entry.invoices.push_back({it.GetItem().c_str()});
         entry.date = "2026-12-10";
         entry.customer = "A";
         entry.method = "振込";
@@ -72,10 +77,10 @@ protected:
         entry.formId = formId;
         const LPaymentRecordResult result = LPaymentRecord(
             business, entry,
-            [&](LPayment& payment) {
+            [&](LPaymentPlan& plan) {
                 LSortedInvoiceList list(business);
                 list.LoadInvoicesById(invoices);
-                LPaymentApplySelectedInvoices(payment, business, list);
+                LPaymentPlanShareOut(plan, amount, false, list);
             },
             [&](const char* customer) { LPaymentRetotalQuietly(business, customer); });
         if (key)
@@ -230,12 +235,13 @@ TEST_F(LDocumentClaimTest, APaymentFormRecordsOnceHoweverOftenItIsPosted) {
         entry.customer = "A";
         entry.amount = 2200;
         entry.formId = form;
+        entry.invoices.push_back({invoice});
         const LPaymentRecordResult result = LPaymentRecord(
             business, entry,
-            [&](LPayment& payment) {
+            [&](LPaymentPlan& plan) {
                 LSortedInvoiceList list(business);
                 list.LoadInvoicesById(invoice.c_str());
-                LPaymentApplySelectedInvoices(payment, business, list);
+                LPaymentPlanShareOut(plan, 2200, false, list);
             },
             [&](const char* customer) { LPaymentRetotalQuietly(business, customer); });
         return result == LPaymentRecordResult::kSavedAndMoved ||
@@ -259,12 +265,13 @@ TEST_F(LDocumentClaimTest, APaymentFormRecordsOnceHoweverOftenItIsPosted) {
         entry.customer = "A";
         entry.amount = 2200;
         entry.formId = LPaymentNewFormId();
+        entry.invoices.push_back({second});
         return LPaymentRecord(
                    business, entry,
-                   [&](LPayment& payment) {
+                   [&](LPaymentPlan& plan) {
                        LSortedInvoiceList list(business);
                        list.LoadInvoicesById(second.c_str());
-                       LPaymentApplySelectedInvoices(payment, business, list);
+                       LPaymentPlanShareOut(plan, 2200, false, list);
                    },
                    [&](const char* customer) { LPaymentRetotalQuietly(business, customer); }) ==
                LPaymentRecordResult::kSavedAndMoved;
@@ -594,11 +601,7 @@ TEST_F(LDocumentClaimTest, APaymentRefusesAnInvoiceChangedSinceItWasShown) {
         LClaimState state = LClaimState::kCurrent;
         const LPaymentRecordResult result = LPaymentRecord(
             Profile(), entry,
-            [&](LPayment& payment) {
-                LInvoice stored;
-                ASSERT_TRUE(Profile().GetInvoices().Open(stored, invoice.c_str()));
-                LPaymentApplyToInvoice(payment, stored, 2200 - paidShown, Profile(), false);
-            },
+            [&](LPaymentPlan& plan) { plan.Set(invoice.c_str(), 2200 - paidShown); },
             [&](const char* customer) { LPaymentRetotalQuietly(Profile(), customer); }, &state);
         return std::pair{result == LPaymentRecordResult::kNotCurrent ? state
                                                                      : LClaimState::kCurrent,
@@ -761,6 +764,111 @@ TEST_F(LDocumentClaimTest, AKillAtAnyInstantOfARecordingLeavesItWholeOrUndone) {
             EXPECT_EQ(Stock(), 100 - StockHeldByDocuments(Profile()));
             tallion_test::ExpectStoredFiguresFromRecords(Profile());
         }
+    }
+}
+
+// A payment killed at every 2 ms of its recording is, once the business is opened again,
+// stored as the user gave it, each invoice with its share, or not stored at all.
+TEST_F(LDocumentClaimTest, AKillAtEveryInstantOfAPaymentLeavesItAsGivenOrUndone) {
+    struct Case {
+        const char* name;
+        int invoices;
+        long long amount;
+        // The desktop's dialog sets these shares; the browser's page shares the amount out.
+        std::vector<long long> desktopShares;
+        std::vector<long long> expected;
+    };
+    const Case cases[] = {
+        {"one invoice", 1, 700, {}, {700}},
+        {"two invoices", 2, 3000, {}, {2200, 800}},
+        {"five invoices", 5, 11000, {}, {2200, 2200, 2200, 2200, 2200}},
+        {"credit left over", 1, 3000, {}, {2200}},
+        {"the desktop's shares", 2, 2500, {1200, 1300}, {1200, 1300}},
+    };
+    const auto pay = [](LProfile& business, const Case& c, const std::vector<std::string>& keys) {
+        LPaymentRecordEntry entry;
+        entry.date = "2026-12-10";
+        entry.customer = "A";
+        entry.method = "振込";
+        entry.amount = c.amount;
+        entry.formId = LPaymentNewFormId();
+        std::string list;
+        for (const std::string& key : keys) {
+            entry.invoices.push_back({key, !c.desktopShares.empty(), 2200, 0});
+            list += (list.empty() ? "" : ",") + key;
+        }
+        return LPaymentRecord(
+                   business, entry,
+                   [&](LPaymentPlan& plan) {
+                       for (size_t i = 0; i < c.desktopShares.size(); ++i)
+                           plan.Set(keys[i].c_str(), c.desktopShares[i]);
+                       LSortedInvoiceList invoices(business);
+                       invoices.LoadInvoicesById(list.c_str());
+                       if (c.desktopShares.empty())
+                           LPaymentPlanShareOut(plan, c.amount, false, invoices);
+                   },
+                   [&](const char* customer) { LPaymentRetotalQuietly(business, customer); }) ==
+               LPaymentRecordResult::kSavedAndMoved;
+    };
+    const auto paymentKeys = [&] {
+        std::set<std::string> keys;
+        for (const std::string& file : ListFolder(SharedFolder() + "/Payments"))
+            keys.insert(file.substr(0, file.size() - 4));
+        return keys;
+    };
+    for (const Case& c : cases) {
+        // The kills sweep the recording from its start to past its end.
+        std::vector<std::string> keys;
+        for (int i = 0; i < c.invoices; ++i)
+            keys.push_back(RecordDocument(kLQVDocumentInvoice));
+        std::sort(keys.begin(), keys.end());
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(pay(Profile(), c, keys));
+        const long long span = std::chrono::duration_cast<std::chrono::microseconds>(
+                                   std::chrono::steady_clock::now() - started)
+                                   .count();
+        int recorded = 0, rounds = 0;
+        for (long long at = 0; at <= span + 4000 && rounds < 30; at += 2000, ++rounds) {
+            SCOPED_TRACE(testing::Message() << c.name << " killed at " << at << " us");
+            keys.clear();
+            for (int i = 0; i < c.invoices; ++i)
+                keys.push_back(RecordDocument(kLQVDocumentInvoice));
+            std::sort(keys.begin(), keys.end());
+            const std::set<std::string> before = paymentKeys();
+            ASSERT_TRUE(tallion_test::KillWriterAfterItsFirstStep(
+                static_cast<int>(at), [&](int step) {
+                    if (step == 0)
+                        return true;
+                    LProfile business(SharedFolder().c_str(), nullptr);
+                    pay(business, c, keys);
+                    return false;
+                }));
+            Profile().Reload();
+            LQVFinishInterruptedOperations(Profile());
+            std::vector<std::string> added;
+            for (const std::string& key : paymentKeys())
+                if (!before.count(key))
+                    added.push_back(key);
+            ASSERT_LE(added.size(), 1u);
+            if (added.empty()) {
+                for (const std::string& key : keys) {
+                    LInvoice invoice;
+                    ASSERT_TRUE(Profile().GetInvoices().Open(invoice, key.c_str()));
+                    EXPECT_EQ(invoice.GetAmountPaid(Profile()), 0) << key;
+                }
+            } else {
+                ++recorded;
+                LPayment payment;
+                ASSERT_TRUE(List("Payments").Open(payment, added[0].c_str()));
+                EXPECT_EQ(payment.GetInt64("Amount", 0), c.amount);
+                for (size_t i = 0; i < keys.size(); ++i)
+                    EXPECT_EQ(payment.GetAppliedAmount(keys[i].c_str(), Profile()),
+                              c.expected[i])
+                        << keys[i];
+            }
+            tallion_test::ExpectStoredFiguresFromRecords(Profile());
+        }
+        std::cout << c.name << ": recorded " << recorded << " of " << rounds << " kills\n";
     }
 }
 

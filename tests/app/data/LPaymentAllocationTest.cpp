@@ -378,11 +378,10 @@ TEST_F(LPaymentAllocationTest, ARefundUsesUpTheCreditItPaysBack) {
             entry.customer = "A";
             entry.amount = amount;
             entry.refund = refund;
-            const auto settle = [&](LPayment& payment) {
-                LInvoice invoice;
-                if ((!refund || c.toInvoice) && List("Invoices").Open(invoice, "I1"))
-                    LPaymentApplyToInvoice(payment, invoice, refund ? amount : 11000, Profile(),
-                                           refund);
+            entry.invoices.push_back({"I1"});
+            const auto settle = [&](LPaymentPlan& plan) {
+                if (!refund || c.toInvoice)
+                    plan.Set("I1", refund ? amount : 11000);
             };
             EXPECT_EQ(LPaymentRecord(Profile(), entry, settle, [](const char*) {}),
                       LPaymentRecordResult::kSavedAndMoved);

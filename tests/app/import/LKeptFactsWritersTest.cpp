@@ -272,18 +272,17 @@ protected:
         entry.customer = "山田商店";
         entry.method = "振込";
         entry.amount = amount;
+        entry.invoices.push_back({invoice});
         LPaymentRecord(
             Profile(), entry,
-            [&](LPayment& payment) {
-                if (!desktop) {
-                    LSortedInvoiceList list(Profile());
-                    list.LoadInvoicesById(invoice);
-                    LPaymentApplySelectedInvoices(payment, Profile(), list);
+            [&](LPaymentPlan& plan) {
+                if (desktop) {
+                    plan.Set(invoice, amount);
                     return;
                 }
-                LInvoice stored;
-                ASSERT_TRUE(LInvoiceOpen(Profile(), stored, invoice));
-                LPaymentApplyToInvoice(payment, stored, amount, Profile(), false);
+                LSortedInvoiceList list(Profile());
+                list.LoadInvoicesById(invoice);
+                LPaymentPlanShareOut(plan, amount, false, list);
             },
             [&](const char* customer) { LPaymentRetotalQuietly(Profile(), customer); });
     }
