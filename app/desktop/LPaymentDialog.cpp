@@ -265,19 +265,42 @@ void LPaymentDialog::LoadRecord() {
     payment.GetString("Customer", "", customer);
     PDLSetCurSel(kIdPaymentCustomer, customer);
     ShowAmount(m_iOpenedAmount);
+    LoadRecordInvoices(payment, customer);
+    // A refund's amount is spread over its invoices again.
+    if (m_bRefund)
+        m_allocation.Spread();
+    FillInvoicesList();
+    payment.GetString("PayRefNumber", "", text);
+    SetText(kIdPaymentReference, text);
+}
+
+void LPaymentDialog::LoadRecordInvoices(LPayment& payment, const char* customer) {
     if (m_bRefund) {
-        // Its invoices among the customer's, its amount spread over them again.
+        // Its invoices among the customer's.
         LStringLongTemplate<char> keys;
         payment.GetAppliedToInvoices(keys, m_business);
         m_allocation.LoadCustomer(customer);
         m_allocation.KeepOnly(keys.c_str());
-        m_allocation.Spread();
     } else {
         m_allocation.LoadPayment(payment);
     }
-    FillInvoicesList();
-    payment.GetString("PayRefNumber", "", text);
-    SetText(kIdPaymentReference, text);
+}
+
+void LPaymentDialog::ShowInvoicesAsStored() {
+    char customer[kLFixedBufferSize];
+    PDLGetText(kIdPaymentCustomer, customer);
+    // The record opened keeps its invoices first while it is still this customer's.
+    LPayment payment;
+    char owner[kLFixedBufferSize] = "";
+    if (m_szKey[0] && LAppDataBaseList<LPayment>(m_business, kLListPayments).Open(payment, m_szKey))
+        payment.GetString("Customer", "", owner);
+    if (owner[0] && strcmp(owner, customer) == 0)
+        LoadRecordInvoices(payment, customer);
+    else
+        m_allocation.LoadCustomer(customer);
+    if (m_szGivenInvoices[0])
+        m_allocation.ApplyInvoices(m_szGivenInvoices);
+    ApplyPayment(m_szGivenInvoices[0] == '\0');
 }
 
 void LPaymentDialog::ShowAmount(long long amount) {

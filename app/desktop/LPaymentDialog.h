@@ -52,6 +52,11 @@ inline constexpr const char* kPaymentUnallocatedCaption = "未割当の入金";
 inline constexpr const char* kPaymentUnallocatedFormat =
     "入金額のうち%sはどの請求書にも割り当てられていません。このまま記録しますか？";
 inline constexpr const char* kPaymentUnallocatedRecord = "記録する";
+// Added to the refusal of an invoice changed or deleted meanwhile: the rows were read again.
+inline constexpr const char* kPaymentInvoicesShownAnew =
+    "請求書の一覧を最新の状態に更新し、入金額を割り当て直しました。";
+inline constexpr const char* kPaymentRefundInvoicesShownAnew =
+    "請求書を最新の状態に更新し、返金額を割り当て直しました。";
 
 // What validation hands to recording.
 struct LPaymentData {
@@ -102,6 +107,12 @@ private:
     void FillMethods();
     void FillCustomers();
     void LoadRecord();
+    // The rows of the stored record: a payment's invoices first with its shares; a refund's
+    // invoices only, nothing shared yet.
+    void LoadRecordInvoices(LPayment& payment, const char* customer);
+    // The invoices as stored now, loaded as when the dialog opened, the amount shown shared
+    // out again as a typed amount is; what else the form shows stays.
+    void ShowInvoicesAsStored();
     void ApplyCustomer();
     void ApplyInvoices();
     void ApplyPayment(bool fresh);

@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -189,8 +190,13 @@ bool LPaymentDialog::RecordPayment(LPaymentData& data) {
         [this](const char* customer) { RetotalCustomer(customer); }, &state);
     if (result == LPaymentRecordResult::kNotCurrent) {
         // Changed or deleted by someone else since the dialog opened it: nothing recorded.
-        LAlert alert(hWindow, LPaymentRefusalMessage(entry, state, "入金").c_str(),
-                     kPayNowRefusedCaption);
+        std::string message = LPaymentRefusalMessage(entry, state, "入金");
+        // The invoices shown again as they are now: the next OK does not meet the same refusal.
+        if (!entry.changedInvoice.empty()) {
+            ShowInvoicesAsStored();
+            message += m_bRefund ? kPaymentRefundInvoicesShownAnew : kPaymentInvoicesShownAnew;
+        }
+        LAlert alert(hWindow, message.c_str(), kPayNowRefusedCaption);
         alert.iStyle = kLAlertStyleWarning;
         alert._Run();
         return false;

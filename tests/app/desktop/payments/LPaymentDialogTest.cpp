@@ -1,11 +1,16 @@
 // The payment and refund dialog driven by the kit: a new payment spread and edited by hand,
 // a stored payment edited without a change, with another amount and with another
-// customer, the refund limit and the first record-action question; each checked in the
-// stored records.
+// customer, the refund limit, the first record-action question and an invoice changed by
+// another user meanwhile; each checked in the stored records.
+#include "app/data/LDocumentAccess.h"
+#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LPaymentAllocation.h"
+#include "app/data/LPaymentRecording.h"
 #include "app/desktop/LInvoiceJobs.h"
 #include "app/desktop/LInvoiceListTables.h"
 #include "app/desktop/LInvoiceListWindow.h"
 #include "llib/qt/LDialogMenu.h"
+#include "tests/app/data/LStoredFiguresCheck.h"
 #include "tests/app/desktop/payments/PaymentTestSupport.h"
 
 #include <QTest>
@@ -14,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +29,7 @@ using tallion_test::PaymentTest;
 using tallion_test::StoredRecord;
 using tallion_test::UserSteps;
 
+constexpr int kOpenColumn = 5;
 constexpr int kAppliedColumn = 6;
 
 std::vector<std::string> PaymentKeys(const std::string& folder) {
@@ -305,6 +312,123 @@ TEST_F(PaymentTest, ALopsidedStoredPaymentOpensAndRecords) {
     EXPECT_EQ(Paid("I1"), "2000");
     EXPECT_EQ(Paid("I2"), "1000");
 }
+
+// A row of the invoice list: its key, what it owes and its share.
+struct ShownRow {
+    const char* key;
+    const char* open;
+    const char* applied;
+};
+struct ChangedMeanwhile {
+    const char* name;
+    void (*elsewhere)(LProfile& other);
+    const char* refusal;
+    std::vector<ShownRow> rows;
+    const char* invoiceNumbers;
+    const char* invoiceAmounts;
+    const char* balance;
+};
+void PrintTo(const ChangedMeanwhile& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void PayFiveHundredOnI1(LProfile& other) {
+    LPaymentRecordEntry entry;
+    entry.date = "2026-03-12";
+    entry.customer = "A";
+    entry.method = "現金";
+    entry.amount = 500;
+    const auto settle = [&](LPayment& payment) {
+        LInvoice invoice;
+        ASSERT_TRUE(LInvoiceOpen(other, invoice, "I1"));
+        LPaymentApplyToInvoice(payment, invoice, 500, other, false);
+    };
+    EXPECT_EQ(
+        LPaymentRecord(other, entry, settle,
+                       [&](const char* customer) { LPaymentRetotalQuietly(other, customer); }),
+        LPaymentRecordResult::kSavedAndMoved);
+}
+
+void DeleteI2(LProfile& other) {
+    EXPECT_TRUE(LInvoiceDelete(other, "I2"));
+}
+
+class PaymentChangedMeanwhileTest : public PaymentTest,
+                                    public testing::WithParamInterface<ChangedMeanwhile> {};
+
+// Another user pays or deletes one of the invoices while the dialog shows them: OK records
+// nothing and says so, the dialog shows the invoices as they are now with the amount shared
+// out again and the rest of the form as typed, and the next OK records.
+TEST_P(PaymentChangedMeanwhileTest, TheInvoicesAreShownAnewAndTheNextOkRecords) {
+    const ChangedMeanwhile& c = GetParam();
+    PassFirstUse();
+    // Its credit has no document behind it, which the figures' check would count.
+    List("Customers").Delete("C");
+    Kit().Answer(c.refusal, "OK");
+    char key[kLFixedBufferSize] = {};
+    EXPECT_TRUE(RunPayment(key, "A", "", false, [&](UserSteps& user) {
+        user.SetDate(kIdPaymentDate, 2026, 3, 11);
+        user.Type(kIdPaymentAmount, "5000");
+        user.Choose(kIdPaymentMethod, "銀行振込み");
+        user.Type(kIdPaymentReference, "振込 0077");
+        EXPECT_EQ(user.Cell(kIdPaymentInvoices, 2, kAppliedColumn), "￥1,000");
+        {
+            LProfile other;
+            c.elsewhere(other);
+        }
+        const std::vector<std::string> before = PaymentKeys(SharedFolder());
+        user.Press(kCmOk);
+        ASSERT_TRUE(user.IsOpen());
+        EXPECT_EQ(PaymentKeys(SharedFolder()), before);
+        ASSERT_EQ(user.Rows(kIdPaymentInvoices), static_cast<int>(c.rows.size()));
+        for (int row = 0; row < user.Rows(kIdPaymentInvoices); ++row) {
+            EXPECT_EQ(user.Cell(kIdPaymentInvoices, row, 1), c.rows[row].key);
+            EXPECT_EQ(user.Cell(kIdPaymentInvoices, row, kOpenColumn), c.rows[row].open);
+            EXPECT_EQ(user.Cell(kIdPaymentInvoices, row, kAppliedColumn), c.rows[row].applied);
+        }
+        EXPECT_EQ(user.Text(kIdPaymentAmount), "￥5,000");
+        EXPECT_EQ(user.Text(kIdPaymentMethod), "銀行振込み");
+        EXPECT_EQ(user.Text(kIdPaymentReference), "振込 0077");
+        EXPECT_EQ(user.Text(kIdPaymentCustomer), "A");
+        EXPECT_EQ(user.Text(kIdPaymentAmountLeft), "未割当額：￥0");
+        Grab(user, (std::string("payment_refused_") + c.name).c_str());
+        user.Press(kCmOk);
+    }));
+    ASSERT_EQ(Kit().Questions().size(), 1u);
+    EXPECT_EQ(Kit().Questions()[0].text, std::string(c.refusal) + kPaymentInvoicesShownAnew);
+    const StoredRecord payment = Stored("Payments", key);
+    EXPECT_EQ(payment.Get("Amount"), "5000");
+    EXPECT_EQ(payment.Get("Date"), "2026-03-11");
+    EXPECT_EQ(payment.Get("PaymentMethod"), "銀行振込み");
+    EXPECT_EQ(payment.Get("PayRefNumber"), "振込 0077");
+    EXPECT_EQ(payment.Get("InvoiceNumber"), c.invoiceNumbers);
+    EXPECT_EQ(payment.Get("InvoiceAmounts"), c.invoiceAmounts);
+    EXPECT_EQ(Balance("A"), c.balance);
+    tallion_test::ExpectStoredFiguresFromRecords(Profile());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Invoices, PaymentChangedMeanwhileTest,
+    testing::Values(
+        ChangedMeanwhile{"paid",
+                         PayFiveHundredOnI1,
+                         "請求書「I1」は、表示した後にほかのユーザーが変更しました。入金は記録"
+                         "されていません。割り当てを確認してから、もう一度記録してください。",
+                         {{"I1", "￥1,500", "￥1,500"},
+                          {"I2", "￥2,000", "￥2,000"},
+                          {"I3", "￥3,000", "￥1,500"}},
+                         "I1,I2,I3",
+                         "\"1500\",\"2000\",\"1500\"",
+                         "1500"},
+        ChangedMeanwhile{"deleted",
+                         DeleteI2,
+                         "請求書「I2」は、表示した後にほかのユーザーが削除しました。入金は記録"
+                         "されていません。",
+                         {{"I1", "￥2,000", "￥2,000"}, {"I3", "￥3,000", "￥3,000"}},
+                         "I1,I3",
+                         "\"2000\",\"3000\"",
+                         "0"}),
+    [](const testing::TestParamInfo<ChangedMeanwhile>& info) { return info.param.name; });
 
 // A customer in credit by 5,000 can be refunded 5,000, not 5,001.
 TEST_F(PaymentTest, TheRefundLimit) {
