@@ -71,6 +71,37 @@ void RemoveFirst(char* text, const char* pattern) {
         memmove(found, found + length, strlen(found + length) + 1);
 }
 
+// The yen is written three ways in Japanese text: the half-width sign of keyboards and
+// web pages, the full-width sign of the system locales, and 円 after the number. A
+// business whose symbol is one of them takes any of them as its symbol.
+constexpr const char* kYenSpellings[] = {"¥", "￥", "円"};
+
+bool IsYenSpelling(const char* symbol) {
+    for (const char* spelling : kYenSpellings)
+        if (strcmp(symbol, spelling) == 0)
+            return true;
+    return false;
+}
+
+// Removes the first currency symbol of the text, the business's own or another spelling
+// of the yen.
+void RemoveFirstSymbol(char* text, const char* symbol) {
+    if (!IsYenSpelling(symbol)) {
+        RemoveFirst(text, symbol);
+        return;
+    }
+    const char* first = nullptr;
+    for (const char* spelling : kYenSpellings) {
+        const char* found = strstr(text, spelling);
+        if (found && (!first || found < first)) {
+            first = found;
+            symbol = spelling;
+        }
+    }
+    if (first)
+        RemoveFirst(text, symbol);
+}
+
 void RemoveAll(char* text, const char* pattern) {
     if (*pattern)
         LStringReplaceText(text, pattern, "");
@@ -281,7 +312,7 @@ bool LQVValidateCurrency(const LProfile& profile, const char* text) {
     // The symbol, one decimal separator and the grouping separators go.
     char rest[kLFixedBufferSize];
     CopyCut(rest, examined);
-    RemoveFirst(rest, formats.szCurrencySymbol);
+    RemoveFirstSymbol(rest, formats.szCurrencySymbol);
     RemoveFirst(rest, formats.szDecimalSeparator);
     RemoveAll(rest, formats.szGroupingSeparator);
     // Digits and blanks are left.
