@@ -71,27 +71,32 @@ void RemoveFirst(char* text, const char* pattern) {
         memmove(found, found + length, strlen(found + length) + 1);
 }
 
-// The yen is written three ways in Japanese text: the half-width sign of keyboards and
-// web pages, the full-width sign of the system locales, and 円 after the number. A
-// business whose symbol is one of them takes any of them as its symbol.
+// The yen sign comes half-width from keyboards and web pages and full-width from the
+// system locales: a business that writes either takes both. One that writes 円 after the
+// number is surely in yen and takes the signs as well; the sign alone may be the yuan's.
+constexpr const char* kYenSigns[] = {"¥", "￥"};
 constexpr const char* kYenSpellings[] = {"¥", "￥", "円"};
 
-bool IsYenSpelling(const char* symbol) {
-    for (const char* spelling : kYenSpellings)
+template <size_t N>
+bool IsOneOf(const char* symbol, const char* const (&spellings)[N]) {
+    for (const char* spelling : spellings)
         if (strcmp(symbol, spelling) == 0)
             return true;
     return false;
 }
 
 // Removes the first currency symbol of the text, the business's own or another spelling
-// of the yen.
+// of the yen that it takes.
 void RemoveFirstSymbol(char* text, const char* symbol) {
-    if (!IsYenSpelling(symbol)) {
+    const bool signs = IsOneOf(symbol, kYenSigns);
+    if (!signs && !IsOneOf(symbol, kYenSpellings)) {
         RemoveFirst(text, symbol);
         return;
     }
     const char* first = nullptr;
     for (const char* spelling : kYenSpellings) {
+        if (signs && !IsOneOf(spelling, kYenSigns))
+            continue;
         const char* found = strstr(text, spelling);
         if (found && (!first || found < first)) {
             first = found;

@@ -1,7 +1,7 @@
 #pragma once
 // An amount of money typed or pasted into a field, read as the business writes money:
-// full-width digits and signs are taken as their ASCII forms, any spelling of the yen as
-// a yen business's symbol, and anything else that is not part of a written amount makes
+// full-width digits and signs are taken as their ASCII forms, either yen sign as a yen
+// business's symbol, and anything else that is not part of a written amount makes
 // the text no amount at all, so a pasted "12abc" is never read as 12.
 
 class LProfile;
