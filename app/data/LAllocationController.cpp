@@ -32,6 +32,8 @@ LAllocationEditMessage LAllocationEditGetMessage(LAllocationEdit result) {
         return {"実勢の入金額より大きい金額で入金処理を行うことはできません。", kTooLargeTitle};
     case LAllocationEdit::kRefusedNotAnAmount:
         return {"正数を入力してください。", kWrongAmountTitle};
+    case LAllocationEdit::kRefusedTooManyDecimals:
+        return {kLTypedAmountTooManyDecimals, kWrongAmountTitle};
     case LAllocationEdit::kAccepted:
     case LAllocationEdit::kUnknownInvoice:
         break;
@@ -47,6 +49,10 @@ bool LAllocationController::ReadAmount(const char* text, long long& amount) cons
     if (!text || IsBlank(text))
         return true;
     return LQVReadTypedAmount(m_profile, text, amount);
+}
+
+const char* LAllocationController::AmountRefusal(const char* text, const char* notAnAmount) const {
+    return LQVTypedAmountRefusal(m_profile, text, notAnAmount);
 }
 
 void LAllocationController::FormatAmount(long long amount, char* out) const {
@@ -115,7 +121,8 @@ LAllocationEdit LAllocationController::Edit(const char* key, const char* text,
         return LAllocationEdit::kUnknownInvoice;
     long long value = 0;
     if (!ReadAmount(text, value))
-        return LAllocationEdit::kRefusedNotAnAmount;
+        return AmountRefusal(text, nullptr) ? LAllocationEdit::kRefusedTooManyDecimals
+                                            : LAllocationEdit::kRefusedNotAnAmount;
     return Edit(key, value, refusePaidRows);
 }
 

@@ -21,6 +21,8 @@ enum class LAllocationEdit : int {
     kRefusedAboveAmount,
     // A text that is no amount at all.
     kRefusedNotAnAmount,
+    // An amount with decimals the currency cannot hold.
+    kRefusedTooManyDecimals,
     // The key names no row; nothing changes.
     kUnknownInvoice,
 };
@@ -44,8 +46,11 @@ public:
     long long GetAmount() const { return m_amount; }
     void SetAmount(long long amount) { m_amount = amount; }
     // A typed amount as the business writes money (currency symbol, separators, full-width
-    // digits); an empty or blank text is zero. False, amount 0, for a text that is no amount.
+    // digits); an empty or blank text is zero. False, amount 0, for a text that is no amount
+    // or has decimals the currency cannot hold.
     bool ReadAmount(const char* text, long long& amount) const;
+    // The message for a text that ReadAmount refuses: notAnAmount, or the decimals' own.
+    const char* AmountRefusal(const char* text, const char* notAnAmount) const;
     // Into kLFixedBufferSize bytes.
     void FormatAmount(long long amount, char* out) const;
 

@@ -71,6 +71,42 @@ void RemoveFirst(char* text, const char* pattern) {
         memmove(found, found + length, strlen(found + length) + 1);
 }
 
+// The yen sign comes half-width from keyboards and web pages and full-width from the
+// system locales: a business that writes either takes both. One that writes 円 after the
+// number is surely in yen and takes the signs as well; the sign alone may be the yuan's.
+constexpr const char* kYenSigns[] = {"¥", "￥"};
+constexpr const char* kYenSpellings[] = {"¥", "￥", "円"};
+
+template <size_t N>
+bool IsOneOf(const char* symbol, const char* const (&spellings)[N]) {
+    for (const char* spelling : spellings)
+        if (strcmp(symbol, spelling) == 0)
+            return true;
+    return false;
+}
+
+// Removes the first currency symbol of the text, the business's own or another spelling
+// of the yen that it takes.
+void RemoveFirstSymbol(char* text, const char* symbol) {
+    const bool signs = IsOneOf(symbol, kYenSigns);
+    if (!signs && !IsOneOf(symbol, kYenSpellings)) {
+        RemoveFirst(text, symbol);
+        return;
+    }
+    const char* first = nullptr;
+    for (const char* spelling : kYenSpellings) {
+        if (signs && !IsOneOf(spelling, kYenSigns))
+            continue;
+        const char* found = strstr(text, spelling);
+        if (found && (!first || found < first)) {
+            first = found;
+            symbol = spelling;
+        }
+    }
+    if (first)
+        RemoveFirst(text, symbol);
+}
+
 void RemoveAll(char* text, const char* pattern) {
     if (*pattern)
         LStringReplaceText(text, pattern, "");
@@ -281,7 +317,7 @@ bool LQVValidateCurrency(const LProfile& profile, const char* text) {
     // The symbol, one decimal separator and the grouping separators go.
     char rest[kLFixedBufferSize];
     CopyCut(rest, examined);
-    RemoveFirst(rest, formats.szCurrencySymbol);
+    RemoveFirstSymbol(rest, formats.szCurrencySymbol);
     RemoveFirst(rest, formats.szDecimalSeparator);
     RemoveAll(rest, formats.szGroupingSeparator);
     // Digits and blanks are left.

@@ -33,6 +33,6 @@ void LQVFormatFloatToText(const LLocaleNumberProfile& profile, double value, cha
 // A typed positive number: digits around one decimal point ("." or the business's),
 // grouping separators dropped. On success the text is replaced by what was kept.
 bool LQVPositiveNumFilter(const LProfile& profile, char* text);
-// A typed amount: digits with at most one sign in front, the currency symbol, one decimal
-// separator and grouping separators.
+// A typed amount: digits with at most one sign in front, the currency symbol (¥ and ￥ for
+// each other; for 円 also either sign), one decimal separator and grouping separators.
 bool LQVValidateCurrency(const LProfile& profile, const char* text);

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <string>
 
-bool LQVReadTypedAmount(const LProfile& profile, const char* text, long long& amount) {
-    const std::string folded = LInvItemLines::FoldFullWidthNumber(text ? text : "");
+namespace {
+
+// The amount whatever its decimals: those beyond the currency's are not read.
+bool ReadAmount(const LProfile& profile, const std::string& folded, long long& amount) {
     const LLocaleCurrencyProfile& formats = profile.GetCurrencyProfile();
     if (!LQVValidateCurrency(profile, folded.c_str()) ||
         !LLocaleFormatCurrencyIsValid(formats, folded.c_str()))
@@ -23,18 +25,45 @@ bool LQVReadTypedAmount(const LProfile& profile, const char* text, long long& am
     return true;
 }
 
-bool LQVTypedAmountIsExact(const LProfile& profile, const char* text) {
-    const std::string folded = LInvItemLines::FoldFullWidthNumber(text ? text : "");
-    const LLocaleCurrencyProfile& formats = profile.GetCurrencyProfile();
-    const char* separator = formats.szDecimalSeparator;
+// The decimals that carry a value: those after the decimal separator, trailing zeros left out.
+int DecimalsOf(const LProfile& profile, const std::string& folded) {
+    const char* separator = profile.GetCurrencyProfile().szDecimalSeparator;
     const size_t at = *separator ? folded.rfind(separator) : std::string::npos;
     if (at == std::string::npos)
-        return true;
-    int digits = 0;
-    for (size_t i = at + strlen(separator); i < folded.size(); ++i)
-        if (folded[i] >= '0' && folded[i] <= '9')
-            ++digits;
-    return digits <= formats.iCurrencyDigits;
+        return 0;
+    int digits = 0, valued = 0;
+    for (size_t i = at + strlen(separator); i < folded.size(); ++i) {
+        if (folded[i] < '0' || folded[i] > '9')
+            continue;
+        ++digits;
+        if (folded[i] != '0')
+            valued = digits;
+    }
+    return valued;
+}
+
+bool IsExact(const LProfile& profile, const std::string& folded) {
+    return DecimalsOf(profile, folded) <= profile.GetCurrencyProfile().iCurrencyDigits;
+}
+
+} // namespace
+
+bool LQVReadTypedAmount(const LProfile& profile, const char* text, long long& amount) {
+    const std::string folded = LInvItemLines::FoldFullWidthNumber(text ? text : "");
+    long long read = 0;
+    if (!ReadAmount(profile, folded, read) || !IsExact(profile, folded))
+        return false;
+    amount = read;
+    return true;
+}
+
+const char* LQVTypedAmountRefusal(const LProfile& profile, const char* text,
+                                  const char* notAnAmount) {
+    const std::string folded = LInvItemLines::FoldFullWidthNumber(text ? text : "");
+    long long read = 0;
+    return ReadAmount(profile, folded, read) && !IsExact(profile, folded)
+               ? kLTypedAmountTooManyDecimals
+               : notAnAmount;
 }
 
 void LQVFormatTypedAmount(const LProfile& profile, long long amount, char* out) {

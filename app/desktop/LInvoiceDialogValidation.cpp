@@ -109,7 +109,9 @@ bool LInvoiceDialog::ValidateInvoice() {
     GetTextAndTrim(kIdInvShipping, shipping);
     long long amount = 0;
     if (shipping[0] && !LQVReadTypedAmount(m_business, shipping, amount)) {
-        ShowBubble(kIdInvShipping, "正しい送料を入力してください。", kShippingTipTitle);
+        ShowBubble(kIdInvShipping,
+                   LQVTypedAmountRefusal(m_business, shipping, "正しい送料を入力してください。"),
+                   kShippingTipTitle);
         return false;
     }
     if (amount < 0) {

@@ -354,7 +354,8 @@ bool LPaymentDialog::AmountChanged() {
     long long amount = 0;
     // A text that is no amount stays as typed and changes nothing, as in every amount field.
     if (!m_allocation.ReadAmount(text, amount)) {
-        BubbleTipShow(bubbleTip, kIdPaymentAmount, kPaymentAmountInvalid, kBubbleError);
+        BubbleTipShow(bubbleTip, kIdPaymentAmount,
+                      m_allocation.AmountRefusal(text, kPaymentAmountInvalid), kBubbleError);
         return false;
     }
     if (amount < 0) {

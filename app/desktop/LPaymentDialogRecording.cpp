@@ -129,7 +129,8 @@ bool LPaymentDialog::ValidateInput(LPaymentData& data) {
     char text[kLFixedBufferSize];
     GetTextAndTrim(kIdPaymentAmount, text);
     if (!m_allocation.ReadAmount(text, data.iAmount)) {
-        BubbleTipShow(bubbleTip, kIdPaymentAmount, kPaymentAmountInvalid, kBubbleError);
+        BubbleTipShow(bubbleTip, kIdPaymentAmount,
+                      m_allocation.AmountRefusal(text, kPaymentAmountInvalid), kBubbleError);
         return false;
     }
     if (data.iAmount == 0) {

@@ -452,7 +452,9 @@ bool LWebCustomerDialog::CmOk() {
     const std::string openingText = GetTextAndTrim(kOpeningBalanceId);
     if (!m_key.empty() && !openingText.empty() &&
         !LQVReadTypedAmount(business, openingText.c_str(), opening)) {
-        PopupControlDataInvalid(kOpeningBalanceId, kOpeningBalanceInvalid);
+        PopupControlDataInvalid(
+            kOpeningBalanceId,
+            LQVTypedAmountRefusal(business, openingText.c_str(), kOpeningBalanceInvalid));
         return false;
     }
 

@@ -55,8 +55,10 @@ bool LWebInvoiceDialog::ValidateInvoice() {
     const std::string shipping = GetTextAndTrim(138);
     long long amount = 0;
     if (!shipping.empty() && !LQVReadTypedAmount(business, shipping.c_str(), amount)) {
-        PopupControlDataInvalid(138,
-                                "金額を正しく入力してください。無料の商品の場合は0を入力します。");
+        PopupControlDataInvalid(
+            138, LQVTypedAmountRefusal(
+                     business, shipping.c_str(),
+                     "金額を正しく入力してください。無料の商品の場合は0を入力します。"));
         return false;
     }
     if (!WLIsRealDate(GetTextAndTrim(213).c_str())) {

@@ -10,7 +10,6 @@
 #include "app/data/LPaymentForms.h"
 #include "app/data/LPaymentRecording.h"
 #include "app/data/LSortedInvoiceList.h"
-#include "app/data/LTypedAmount.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebRequestValues.h"
 #include "llib/gen/LDateTime.h"
@@ -229,9 +228,9 @@ bool LWebPaymentDialog::CmOk() {
     }
     LAllocationController money(business, false);
     const std::string amount = Trimmed(GetControlValue(kAmountId));
-    if (!money.ReadAmount(amount.c_str(), entry.amount) || entry.amount == 0 ||
-        !LQVTypedAmountIsExact(business, amount.c_str())) {
-        PopupControlDataInvalid(kAmountId, "入金額を入力してください。");
+    if (!money.ReadAmount(amount.c_str(), entry.amount) || entry.amount == 0) {
+        PopupControlDataInvalid(kAmountId,
+                                money.AmountRefusal(amount.c_str(), "入金額を入力してください。"));
         return false;
     }
     // The customer by its key: customers added, deleted or renamed since the page was drawn

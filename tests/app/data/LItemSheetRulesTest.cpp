@@ -65,6 +65,7 @@ TEST_F(ItemSheetRulesTest, TheItemTabTakesCodeDescriptionAndPrice) {
         {"W", "a", "--5", 0, LItemSheetField::kPrice, kLItemPriceInvalid},
         {"W", "a", "-500", 0, LItemSheetField::kNone, "", -500, 0},
         {"W", "a", "￥１２．５", 0, LItemSheetField::kNone, "", 125, 1},
+        {"W", "a", "¥2,000", 0, LItemSheetField::kNone, "", 2000, 0},
         {"W", "a", "12.3456", 2, LItemSheetField::kNone, "", 123456, 4},
         {"W", "a", "12.3", 2, LItemSheetField::kNone, "", 1230, 2},
         {"W", "a", "9999999999999", 0, LItemSheetField::kNone, "", 9999999999999, 0},

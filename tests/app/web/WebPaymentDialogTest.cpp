@@ -8,6 +8,7 @@
 #include "app/data/LPaymentRecording.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
+#include "app/data/LTypedAmount.h"
 #include "tests/app/web/WebBusinessFixture.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
 
@@ -170,7 +171,8 @@ TEST_F(WebPaymentDialogTest, ChecksInOrderAndRefusalsWriteNothing) {
         {Form(admin, "", "-0"), "1002", "入金額を入力してください。"},
         {Form(admin, "", "abc"), "1002", "入金額を入力してください。"},
         {Form(admin, "", "1e400"), "1002", "入金額を入力してください。"},
-        {Form(admin, "", "1.005"), "1002", "入金額を入力してください。"},
+        {Form(admin, "", "1000.5"), "1002", kLTypedAmountTooManyDecimals},
+        {Form(admin, "", "１．００５"), "1002", kLTypedAmountTooManyDecimals},
         {Form(admin, "", "100000000000000"), "1002", "入金額を入力してください。"},
         {Form(admin, "", "100", "", "", "0$"), "1005", "入金元の取引先名を入力してください。"},
         {Form(admin, "", "100", "2001"), "1004", "別の取引先宛てに発行されています。"},

@@ -6,6 +6,7 @@
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LPaymentRecording.h"
+#include "app/data/LTypedAmount.h"
 #include "app/desktop/LInvoiceJobs.h"
 #include "app/desktop/LInvoiceListTables.h"
 #include "app/desktop/LInvoiceListWindow.h"
@@ -112,9 +113,10 @@ TEST_F(PaymentTest, TypedAmountsFillTheGivenInvoiceFirstByKeys) {
     EXPECT_EQ(Kit().Questions().size(), 0u);
 }
 
-// Text that is no amount, or a negative one, is refused at the field, as in every amount
-// field, and changes neither the rows nor what OK or Enter may record; full-width digits
-// are an amount.
+// Text that is no amount, a negative one or one with decimals the yen cannot hold is
+// refused at the field, as in every amount field, and changes neither the rows nor what OK
+// or Enter may record; full-width digits, the half-width yen sign and trailing zeros are
+// an amount.
 TEST_F(PaymentTest, TextThatIsNoAmountIsRefused) {
     PassFirstUse();
     char key[kLFixedBufferSize] = {};
@@ -122,11 +124,9 @@ TEST_F(PaymentTest, TextThatIsNoAmountIsRefused) {
         const struct {
             const char* typed;
             const char* message;
-        } refusals[] = {{"7万円", kPaymentAmountInvalid},
-                        {"12abc", kPaymentAmountInvalid},
-                        {"--5", kPaymentAmountInvalid},
-                        {"-500", kPaymentAmountNegative},
-                        {"－５００", kPaymentAmountNegative}};
+        } refusals[] = {{"7万円", kPaymentAmountInvalid}, {"12abc", kPaymentAmountInvalid},
+                        {"--5", kPaymentAmountInvalid},   {"1000.5", kLTypedAmountTooManyDecimals},
+                        {"-500", kPaymentAmountNegative}, {"－５００", kPaymentAmountNegative}};
         for (const auto& refused : refusals) {
             SCOPED_TRACE(refused.typed);
             user.Type(kIdPaymentAmount, refused.typed);
@@ -143,10 +143,17 @@ TEST_F(PaymentTest, TextThatIsNoAmountIsRefused) {
             EXPECT_TRUE(user.IsOpen());
             EXPECT_EQ(user.BubbleText(), refused.message);
         }
-        user.Type(kIdPaymentAmount, "１２０");
-        user.Key(Qt::Key_Tab);
-        EXPECT_EQ(user.Text(kIdPaymentAmount), "￥120");
-        EXPECT_EQ(user.Cell(kIdPaymentInvoices, 1, kAppliedColumn), "￥120");
+        const struct {
+            const char* typed;
+            const char* shown;
+        } amounts[] = {{"１２０", "￥120"}, {"¥1,200", "￥1,200"}, {"1000.00", "￥1,000"}};
+        for (const auto& taken : amounts) {
+            SCOPED_TRACE(taken.typed);
+            user.Type(kIdPaymentAmount, taken.typed);
+            user.Key(Qt::Key_Tab);
+            EXPECT_EQ(user.Text(kIdPaymentAmount), taken.shown);
+            EXPECT_EQ(user.Cell(kIdPaymentInvoices, 1, kAppliedColumn), taken.shown);
+        }
         user.Press(kCmCancel);
     }));
     EXPECT_TRUE(PaymentKeys(SharedFolder()).empty());
@@ -188,6 +195,7 @@ TEST_F(PaymentTest, RefusedCellEdits) {
     } cases[] = {
         {"-5", "マイナスの金額での入金処理はできません。"},
         {"2,001", "請求金額より大きい金額で入金処理を行うことはできません。"},
+        {"1.5", kLTypedAmountTooManyDecimals},
     };
     for (const Case& c : cases)
         Kit().Answer(c.message, "OK");
