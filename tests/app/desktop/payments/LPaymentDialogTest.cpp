@@ -346,11 +346,8 @@ void PayFiveHundredOnI1(LProfile& other) {
     entry.customer = "A";
     entry.method = "現金";
     entry.amount = 500;
-    const auto settle = [&](LPayment& payment) {
-        LInvoice invoice;
-        ASSERT_TRUE(LInvoiceOpen(other, invoice, "I1"));
-        LPaymentApplyToInvoice(payment, invoice, 500, other, false);
-    };
+    entry.invoices.push_back({"I1"});
+    const auto settle = [](LPaymentPlan& plan) { plan.Set("I1", 500); };
     EXPECT_EQ(
         LPaymentRecord(other, entry, settle,
                        [&](const char* customer) { LPaymentRetotalQuietly(other, customer); }),
