@@ -1,7 +1,10 @@
 #include "app/data/LCreditNoteApplication.h"
 
+#include "app/data/LAllocationShares.h"
+
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LMoneyArithmetic.h"
+#include "app/data/LOperationJournal.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
 #include "app/data/LSortedInvoiceList.h"
@@ -11,9 +14,39 @@
 #include "llib/gen/LStringFunctions.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace {
+
+// The intent of an application: the credit note and its shares (LAllocationShares.h).
+constexpr const char* kOperationField = "Operation";
+constexpr const char* kApplicationOperation = "CreditNoteApplication";
+constexpr const char* kCreditNoteField = "CreditNote";
+
+// Each share the credit note does not hold yet is set (an earlier share of the invoice is
+// replaced). A finish after a kill gives a paid-side share no more than the invoice owes
+// apart from this credit note.
+void SetShares(LProfile& profile, LCreditNote& creditNote, const LAllocationShares& shares,
+               bool finishing) {
+    for (const LAllocationShare& share : shares) {
+        long long amount = share.amount;
+        const long long current = creditNote.GetAppliedAmount(share.invoice.c_str(), profile);
+        LInvoice invoice;
+        if (amount == current || !profile.GetInvoices().Open(invoice, share.invoice.c_str()))
+            continue;
+        if (finishing && amount > 0)
+            amount = LAllocationShareAsFinished(amount, invoice.GetInt64("Total", 0),
+                                                invoice.GetAmountPaid(profile),
+                                                std::max(current, 0LL));
+        if (amount != current)
+            LCreditNoteApplyToInvoice(creditNote, invoice, amount, profile);
+    }
+}
+
+} // namespace
 
 long long LCreditNoteGetRemainingCredit(LProfile& profile, LCreditNote& creditNote) {
     return LMoneySubtractSaturated(creditNote.GetInt64("Total", 0),
@@ -41,17 +74,42 @@ LClaimState LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditN
             return state;
     }
     const LFileSyncBatch batch;
-    // The balance stays: the credit note's total is in it whatever it is applied to, and
-    // each allocation keeps itself whole across a crash (LPaymentAllocation.h).
-    for (LSortedInvoice* row = invoices.GetInvoices().GetFirst(); row; row = row->pNext) {
-        if (row->iApplied == row->iStartApplied)
-            continue;
-        LInvoice invoice;
-        if (profile.GetInvoices().Open(invoice, row->szKey))
-            LCreditNoteApplyToInvoice(creditNote, invoice, row->iApplied, profile);
-    }
+    // The balance stays: the credit note's total is in it whatever it is applied to. The
+    // shares are one operation (LOperationJournal.h): a writer killed on the way leaves them
+    // to the next start, which sets those not set yet.
+    LAllocationShares shares;
+    for (LSortedInvoice* row = invoices.GetInvoices().GetFirst(); row; row = row->pNext)
+        if (row->iApplied != row->iStartApplied)
+            shares.push_back({row->szKey, row->iApplied});
+    LRecord arguments;
+    arguments.SetString(kOperationField, kApplicationOperation);
+    arguments.SetString(kCreditNoteField, creditNote.GetPrimaryKey());
+    LAllocationSharesWrite(arguments, shares);
+    LOperationIntent intent;
+    if (!intent.Begin(profile, arguments))
+        return LClaimState::kBusy;
+    SetShares(profile, creditNote, shares, false);
     claim.Advance();
+    intent.End();
     return LClaimState::kCurrent;
+}
+
+bool LCreditNoteApplicationFinish(LProfile& profile, LOperationIntent& intent,
+                                  const LRecord& arguments) {
+    char operation[kLFixedBufferSize], key[kLFixedBufferSize];
+    arguments.GetString(kOperationField, "", operation);
+    if (strcmp(operation, kApplicationOperation) != 0)
+        return false;
+    arguments.GetString(kCreditNoteField, "", key);
+    LCreditNote creditNote;
+    if (key[0] && profile.GetCreditNotes().Open(creditNote, key)) {
+        SetShares(profile, creditNote, LAllocationSharesRead(arguments), true);
+        // An editor that opened it before is told it changed.
+        LDocumentAdvanceRevision(creditNote);
+        creditNote.Flush();
+    }
+    intent.End();
+    return true;
 }
 
 void LCreditNoteCutBackApplications(LProfile& profile, LCreditNote& creditNote) {

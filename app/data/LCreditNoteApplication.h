@@ -5,14 +5,17 @@
 #include "app/data/LDocumentClaim.h"
 
 class LCreditNote;
+class LOperationIntent;
 class LProfile;
+class LRecord;
 class LSortedInvoiceList;
 
 // The credit note's "Total" less everything applied from it (never wrapping).
 long long LCreditNoteGetRemainingCredit(LProfile& profile, LCreditNote& creditNote);
 
 // Every loaded invoice whose applied amount changed since it was loaded gets that amount
-// of the credit note, in list order (an earlier share of the same invoice is replaced).
+// of the credit note, in list order (an earlier share of the same invoice is replaced), all
+// of them or, after a kill, none until the next start finishes them.
 // While the credit note still had credit left, its effect on the customer's balance is
 // taken back first and applied again after; a credit note with nothing left is never
 // applied to the balance a second time. It runs under the credit note's claim and puts its
@@ -22,6 +25,11 @@ long long LCreditNoteGetRemainingCredit(LProfile& profile, LCreditNote& creditNo
 LClaimState LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditNote,
                                          LSortedInvoiceList& invoices,
                                          const LDocumentVersion* opened = nullptr);
+
+// Finishes an application whose writer died on the way (LQVFinishInterruptedOperations): the
+// shares not set yet. False when the intent is another operation's.
+bool LCreditNoteApplicationFinish(LProfile& profile, LOperationIntent& intent,
+                                  const LRecord& arguments);
 
 // A credit note whose "Total" fell below what it applies (a job rewrote it) gives the
 // excess up, its latest applications first: each is cut back, or taken off at nothing, and

@@ -1,6 +1,7 @@
 #include "app/data/LDocumentLifeCycle.h"
 
 #include "app/data/LChangeRefProcess.h"
+#include "app/data/LCreditNoteApplication.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentClaim.h"
 #include "app/data/LInvoicePayment.h"
@@ -561,6 +562,7 @@ void LQVFinishInterruptedOperations(LProfile& profile) {
         if (LPaymentAllocationFinish(profile, intent, arguments) ||
             LInvoicePaymentFinish(profile, intent, arguments) ||
             LPaymentRecordingFinish(profile, intent, arguments) ||
+            LCreditNoteApplicationFinish(profile, intent, arguments) ||
             LRecurringFinish(profile, intent, arguments) ||
             LRecordMigrationsFinish(profile, intent, arguments) ||
             ProcessChangeCurrencyFormatFinish(profile, intent, arguments) ||

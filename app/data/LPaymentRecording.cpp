@@ -1,5 +1,6 @@
 #include "app/data/LPaymentRecording.h"
 
+#include "app/data/LAllocationShares.h"
 #include "app/data/LCustomer.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LMoneyArithmetic.h"
@@ -32,9 +33,6 @@ constexpr const char* kMovedField = "Moved";
 constexpr const char* kFormerCustomerField = "FormerCustomer";
 constexpr const char* kFormerAmountField = "FormerAmount";
 constexpr const char* kFormIdField = "FormId";
-// The shares: the invoices and the amounts the payment leaves on each, side by side.
-constexpr const char* kShareInvoicesField = "ShareInvoices";
-constexpr const char* kShareAmountsField = "ShareAmounts";
 constexpr const char* kPaymentFields[] = {"Date",     "Amount",       "PaymentMethod",
                                           "Customer", "PayRefNumber", "IsRefund"};
 
@@ -72,36 +70,11 @@ Written WritePayment(LProfile& business, LOperationIntent& intent, const LRecord
     return payment.Flush() ? Written::kYes : Written::kFailed;
 }
 
-void WriteShares(LRecord& arguments, const std::vector<LPaymentShare>& shares) {
-    LStringLongTemplate<char> invoices, amounts;
-    for (const LPaymentShare& share : shares) {
-        LCommaSeparatedListAppendDirect(invoices, share.invoice.c_str());
-        LCommaSeparatedListAppend(amounts, std::to_string(share.amount).c_str());
-    }
-    arguments.SetString(kShareInvoicesField, invoices.c_str());
-    arguments.SetString(kShareAmountsField, amounts.c_str());
-}
-
-std::vector<LPaymentShare> ReadShares(const LRecord& arguments) {
-    LStringLongTemplate<char> invoices, amounts;
-    arguments.GetString(kShareInvoicesField, "", invoices);
-    arguments.GetString(kShareAmountsField, "", amounts);
-    std::vector<LPaymentShare> shares;
-    LCommaSeparatedListIteratorTemplate<char> invoice(invoices), amount(amounts);
-    for (; !invoice.IsFinished() && !amount.IsFinished(); invoice.Next(), amount.Next())
-        shares.push_back({invoice.GetItem().c_str(), ttoi64template(amount.GetItem().c_str())});
-    return shares;
-}
-
-std::vector<LPaymentShare> StoredShares(LPayment& payment, LProfile& business) {
+LAllocationShares StoredShares(LPayment& payment, LProfile& business) {
     LStringLongTemplate<char> invoices, amounts;
     payment.GetAppliedToInvoices(invoices, business);
     payment.GetAppliedToInvoiceAmounts(amounts, business);
-    std::vector<LPaymentShare> shares;
-    LCommaSeparatedListIteratorTemplate<char> invoice(invoices), amount(amounts);
-    for (; !invoice.IsFinished() && !amount.IsFinished(); invoice.Next(), amount.Next())
-        shares.push_back({invoice.GetItem().c_str(), ttoi64template(amount.GetItem().c_str())});
-    return shares;
+    return LAllocationSharesFromLists(invoices.c_str(), amounts.c_str());
 }
 
 // 2. The shares: what the payment applies beyond them is given back, then each is set. A
@@ -109,34 +82,26 @@ std::vector<LPaymentShare> StoredShares(LPayment& payment, LProfile& business) {
 // payment may have paid it since.
 void SetShares(LProfile& business, LPayment& payment, const LRecord& arguments, bool finishing) {
     const bool refund = arguments.GetBool("IsRefund", false);
-    const std::vector<LPaymentShare> shares = ReadShares(arguments);
+    const LAllocationShares shares = LAllocationSharesRead(arguments);
     // A new customer or amount gives back every share first, as the dialogs show it: the
     // shares then follow in their order.
     if (arguments.GetBool(kMovedField, false))
         LPaymentUnapply(payment, business, refund);
-    const auto planned = [&](const char* key) {
-        for (const LPaymentShare& share : shares)
-            if (share.invoice == key)
-                return share.amount;
-        return 0LL;
-    };
-    for (const LPaymentShare& stored : StoredShares(payment, business)) {
+    for (const LAllocationShare& stored : StoredShares(payment, business)) {
         LInvoice invoice;
-        if (planned(stored.invoice.c_str()) == 0 &&
+        if (LAllocationSharesOf(shares, stored.invoice.c_str()) == 0 &&
             business.GetInvoices().Open(invoice, stored.invoice.c_str()))
             LPaymentUnapply(payment, invoice, business, refund);
     }
-    for (const LPaymentShare& share : shares) {
+    for (const LAllocationShare& share : shares) {
         long long amount = share.amount;
         const long long current = payment.GetAppliedAmount(share.invoice.c_str(), business);
         LInvoice invoice;
         if (amount == current || !business.GetInvoices().Open(invoice, share.invoice.c_str()))
             continue;
         if (finishing && !refund) {
-            const long long owedApart = LMoneySubtractSaturated(
-                invoice.GetInt64("Total", 0),
-                LMoneySubtractSaturated(invoice.GetAmountPaid(business), current));
-            amount = std::max(0LL, std::min(amount, owedApart));
+            amount = LAllocationShareAsFinished(amount, invoice.GetInt64("Total", 0),
+                                                invoice.GetAmountPaid(business), current);
             if (amount == current)
                 continue;
         }
@@ -171,18 +136,11 @@ void MoveBalances(LProfile& business, LOperationIntent& intent, const LRecord& a
 
 } // namespace
 
-LPaymentPlan::LPaymentPlan(std::vector<LPaymentShare> stored, bool kept)
-    : m_stored(std::move(stored)), m_shares(kept ? m_stored : std::vector<LPaymentShare>{}) {}
-
-long long LPaymentPlan::Find(const std::vector<LPaymentShare>& shares, const char* invoice) {
-    for (const LPaymentShare& share : shares)
-        if (share.invoice == invoice)
-            return share.amount;
-    return 0;
-}
+LPaymentPlan::LPaymentPlan(LAllocationShares stored, bool kept)
+    : m_stored(std::move(stored)), m_shares(kept ? m_stored : LAllocationShares{}) {}
 
 void LPaymentPlan::Set(const char* invoice, long long amount) {
-    for (LPaymentShare& share : m_shares)
+    for (LAllocationShare& share : m_shares)
         if (share.invoice == invoice) {
             share.amount = amount;
             return;
@@ -191,16 +149,16 @@ void LPaymentPlan::Set(const char* invoice, long long amount) {
 }
 
 long long LPaymentPlan::Of(const char* invoice) const {
-    return Find(m_shares, invoice);
+    return LAllocationSharesOf(m_shares, invoice);
 }
 
 long long LPaymentPlan::StoredOf(const char* invoice) const {
-    return Find(m_stored, invoice);
+    return LAllocationSharesOf(m_stored, invoice);
 }
 
 long long LPaymentPlan::Total() const {
     long long total = 0;
-    for (const LPaymentShare& share : m_shares)
+    for (const LAllocationShare& share : m_shares)
         total = LMoneyAddSaturated(total, share.amount);
     return total;
 }
@@ -332,18 +290,18 @@ LPaymentRecordResult LPaymentRecord(LProfile& business, LPaymentRecordEntry& ent
         moved = strcasecmp(former, entry.customer.c_str()) != 0 || formerAmount != entry.amount;
     }
     // The shares, decided now and kept in the intent: only invoices claimed above.
-    LPaymentPlan plan(stored ? StoredShares(payment, business) : std::vector<LPaymentShare>{},
+    LPaymentPlan plan(stored ? StoredShares(payment, business) : LAllocationShares{},
                       stored && !moved);
     if (settle)
         settle(plan);
-    for (const LPaymentShare& share : plan.Shares())
+    for (const LAllocationShare& share : plan.Shares())
         if (share.amount != plan.StoredOf(share.invoice.c_str()) &&
             !claims.Find(kLListInvoices, share.invoice.c_str())) {
             entry.changedInvoice = share.invoice;
             return notCurrent(LClaimState::kChanged);
         }
     LRecord arguments;
-    WriteShares(arguments, plan.Shares());
+    LAllocationSharesWrite(arguments, plan.Shares());
     arguments.SetString(kOperationField, kPaymentRecordOperation);
     arguments.SetBool(kStoredField, stored);
     arguments.SetBool(kMovedField, moved);

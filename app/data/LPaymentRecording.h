@@ -11,6 +11,7 @@
 // never share out the same open amount, an invoice edited or deleted meanwhile is never
 // written from a stale copy, and a form posted again records nothing more.
 
+#include "app/data/LAllocationShares.h"
 #include "app/data/LDocumentClaim.h"
 #include "app/data/LPaymentForms.h"
 
@@ -82,16 +83,11 @@ enum class LPaymentRecordResult : int {
 // The payment's allocation as a recording leaves it, decided before anything is written and
 // kept in the recording's intent, so that a recording finished after a kill pays the
 // invoices the user gave it, each with its amount.
-struct LPaymentShare {
-    std::string invoice;
-    long long amount = 0;
-};
-
 class LPaymentPlan {
 public:
     // stored: what the payment applies now; kept: whether the recording keeps it (its
     // customer and amount stay), else every share starts at 0.
-    LPaymentPlan(std::vector<LPaymentShare> stored, bool kept);
+    LPaymentPlan(LAllocationShares stored, bool kept);
 
     // The amount the recording leaves on the invoice.
     void Set(const char* invoice, long long amount);
@@ -99,14 +95,12 @@ public:
     // What the payment applies to the invoice now, counted in its stored amount paid.
     long long StoredOf(const char* invoice) const;
     long long Total() const;
-    const std::vector<LPaymentShare>& Shares() const { return m_shares; }
-    const std::vector<LPaymentShare>& Stored() const { return m_stored; }
+    const LAllocationShares& Shares() const { return m_shares; }
+    const LAllocationShares& Stored() const { return m_stored; }
 
 private:
-    static long long Find(const std::vector<LPaymentShare>& shares, const char* invoice);
-
-    std::vector<LPaymentShare> m_stored;
-    std::vector<LPaymentShare> m_shares;
+    LAllocationShares m_stored;
+    LAllocationShares m_shares;
 };
 
 // Shares what the plan leaves of amount over the invoices of the list, each up to what it

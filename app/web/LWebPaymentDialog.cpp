@@ -312,7 +312,7 @@ bool LWebPaymentDialog::CmOk() {
                 for (const LSortedInvoice* row = list.GetInvoices().GetFirst(); row;
                      row = row->pNext)
                     named += (named.empty() ? "" : ",") + std::string(row->szKey);
-                for (const LPaymentShare& share : plan.Stored())
+                for (const LAllocationShare& share : plan.Stored())
                     named += (named.empty() ? "" : ",") + share.invoice;
             }
             list.LoadInvoicesById(named.c_str());

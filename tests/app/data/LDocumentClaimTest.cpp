@@ -54,6 +54,10 @@ protected:
     }
 
     // A recorded document of customer A: 2 × P at 1,000 (+10 % tax on invoices).
+    void SweepKills(const char* name, int invoices, const std::function<void()>& prepare,
+                    const std::function<bool(LProfile&, const std::vector<std::string>&)>& act,
+                    const std::function<bool(const std::vector<std::string>&)>& whole);
+
     std::string RecordDocument(LQVDocumentType type) {
         return RecordAsEditorsDo(type, "A", "2026-12-01",
                                  {{.code = "P", .qty = 2, .unit = 1000, .tax = "消費税"}});
@@ -767,6 +771,60 @@ TEST_F(LDocumentClaimTest, AKillAtAnyInstantOfARecordingLeavesItWholeOrUndone) {
     }
 }
 
+// Kills a writer at every 2 ms of act, over invoices recorded for each round (sorted by key)
+// after prepare,
+// from its start to past its end as one run without a kill takes it; after each kill the
+// business is opened again and whole (keys) checks the round, answering whether act happened.
+// Prints how many rounds it happened in.
+void LDocumentClaimTest::SweepKills(
+    const char* name, int invoices, const std::function<void()>& prepare,
+    const std::function<bool(LProfile&, const std::vector<std::string>&)>& act,
+    const std::function<bool(const std::vector<std::string>&)>& whole) {
+    const auto recordInvoices = [&] {
+        std::vector<std::string> keys;
+        for (int i = 0; i < invoices; ++i)
+            keys.push_back(RecordDocument(kLQVDocumentInvoice));
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    std::vector<std::string> keys = recordInvoices();
+    prepare();
+    const auto started = std::chrono::steady_clock::now();
+    {
+        LProfile business(SharedFolder().c_str(), nullptr);
+        ASSERT_TRUE(act(business, keys));
+    }
+    Profile().Reload();
+    const long long span = std::chrono::duration_cast<std::chrono::microseconds>(
+                               std::chrono::steady_clock::now() - started)
+                               .count();
+    int happened = 0, rounds = 0;
+    for (long long at = 0; at <= span + 4000 && rounds < 30; at += 2000, ++rounds) {
+        SCOPED_TRACE(testing::Message() << name << " killed at " << at << " us");
+        keys = recordInvoices();
+        prepare();
+        ASSERT_TRUE(
+            tallion_test::KillWriterAfterItsFirstStep(static_cast<int>(at), [&](int step) {
+                if (step == 0)
+                    return true;
+                LProfile business(SharedFolder().c_str(), nullptr);
+                act(business, keys);
+                return false;
+            }));
+        Profile().Reload();
+        LQVFinishInterruptedOperations(Profile());
+        happened += whole(keys) ? 1 : 0;
+        tallion_test::ExpectStoredFiguresFromRecords(Profile());
+    }
+    std::cout << name << ": happened after " << happened << " of " << rounds << " kills\n";
+}
+
+long long AmountPaid(LProfile& business, const std::string& key) {
+    LInvoice invoice;
+    EXPECT_TRUE(business.GetInvoices().Open(invoice, key.c_str())) << key;
+    return invoice.GetAmountPaid(business);
+}
+
 // A payment killed at every 2 ms of its recording is, once the business is opened again,
 // stored as the user gave it, each invoice with its share, or not stored at all.
 TEST_F(LDocumentClaimTest, AKillAtEveryInstantOfAPaymentLeavesItAsGivenOrUndone) {
@@ -785,31 +843,6 @@ TEST_F(LDocumentClaimTest, AKillAtEveryInstantOfAPaymentLeavesItAsGivenOrUndone)
         {"credit left over", 1, 3000, {}, {2200}},
         {"the desktop's shares", 2, 2500, {1200, 1300}, {1200, 1300}},
     };
-    const auto pay = [](LProfile& business, const Case& c, const std::vector<std::string>& keys) {
-        LPaymentRecordEntry entry;
-        entry.date = "2026-12-10";
-        entry.customer = "A";
-        entry.method = "振込";
-        entry.amount = c.amount;
-        entry.formId = LPaymentNewFormId();
-        std::string list;
-        for (const std::string& key : keys) {
-            entry.invoices.push_back({key, !c.desktopShares.empty(), 2200, 0});
-            list += (list.empty() ? "" : ",") + key;
-        }
-        return LPaymentRecord(
-                   business, entry,
-                   [&](LPaymentPlan& plan) {
-                       for (size_t i = 0; i < c.desktopShares.size(); ++i)
-                           plan.Set(keys[i].c_str(), c.desktopShares[i]);
-                       LSortedInvoiceList invoices(business);
-                       invoices.LoadInvoicesById(list.c_str());
-                       if (c.desktopShares.empty())
-                           LPaymentPlanShareOut(plan, c.amount, false, invoices);
-                   },
-                   [&](const char* customer) { LPaymentRetotalQuietly(business, customer); }) ==
-               LPaymentRecordResult::kSavedAndMoved;
-    };
     const auto paymentKeys = [&] {
         std::set<std::string> keys;
         for (const std::string& file : ListFolder(SharedFolder() + "/Payments"))
@@ -817,59 +850,80 @@ TEST_F(LDocumentClaimTest, AKillAtEveryInstantOfAPaymentLeavesItAsGivenOrUndone)
         return keys;
     };
     for (const Case& c : cases) {
-        // The kills sweep the recording from its start to past its end.
-        std::vector<std::string> keys;
-        for (int i = 0; i < c.invoices; ++i)
-            keys.push_back(RecordDocument(kLQVDocumentInvoice));
-        std::sort(keys.begin(), keys.end());
-        const auto started = std::chrono::steady_clock::now();
-        ASSERT_TRUE(pay(Profile(), c, keys));
-        const long long span = std::chrono::duration_cast<std::chrono::microseconds>(
-                                   std::chrono::steady_clock::now() - started)
-                                   .count();
-        int recorded = 0, rounds = 0;
-        for (long long at = 0; at <= span + 4000 && rounds < 30; at += 2000, ++rounds) {
-            SCOPED_TRACE(testing::Message() << c.name << " killed at " << at << " us");
-            keys.clear();
-            for (int i = 0; i < c.invoices; ++i)
-                keys.push_back(RecordDocument(kLQVDocumentInvoice));
-            std::sort(keys.begin(), keys.end());
-            const std::set<std::string> before = paymentKeys();
-            ASSERT_TRUE(tallion_test::KillWriterAfterItsFirstStep(
-                static_cast<int>(at), [&](int step) {
-                    if (step == 0)
-                        return true;
-                    LProfile business(SharedFolder().c_str(), nullptr);
-                    pay(business, c, keys);
-                    return false;
-                }));
-            Profile().Reload();
-            LQVFinishInterruptedOperations(Profile());
+        std::set<std::string> before;
+        const auto pay = [&](LProfile& business, const std::vector<std::string>& keys) {
+            LPaymentRecordEntry entry;
+            entry.date = "2026-12-10";
+            entry.customer = "A";
+            entry.method = "振込";
+            entry.amount = c.amount;
+            entry.formId = LPaymentNewFormId();
+            std::string list;
+            for (const std::string& key : keys) {
+                entry.invoices.push_back({key, !c.desktopShares.empty(), 2200, 0});
+                list += (list.empty() ? "" : ",") + key;
+            }
+            return LPaymentRecord(
+                       business, entry,
+                       [&](LPaymentPlan& plan) {
+                           for (size_t i = 0; i < c.desktopShares.size(); ++i)
+                               plan.Set(keys[i].c_str(), c.desktopShares[i]);
+                           LSortedInvoiceList invoices(business);
+                           invoices.LoadInvoicesById(list.c_str());
+                           if (c.desktopShares.empty())
+                               LPaymentPlanShareOut(plan, c.amount, false, invoices);
+                       },
+                       [&](const char* customer) { LPaymentRetotalQuietly(business, customer); }) ==
+                   LPaymentRecordResult::kSavedAndMoved;
+        };
+        SweepKills(c.name, c.invoices, [&] { before = paymentKeys(); }, pay, [&](const std::vector<std::string>& keys) {
             std::vector<std::string> added;
             for (const std::string& key : paymentKeys())
                 if (!before.count(key))
                     added.push_back(key);
-            ASSERT_LE(added.size(), 1u);
+            EXPECT_LE(added.size(), 1u);
             if (added.empty()) {
-                for (const std::string& key : keys) {
-                    LInvoice invoice;
-                    ASSERT_TRUE(Profile().GetInvoices().Open(invoice, key.c_str()));
-                    EXPECT_EQ(invoice.GetAmountPaid(Profile()), 0) << key;
-                }
-            } else {
-                ++recorded;
-                LPayment payment;
-                ASSERT_TRUE(List("Payments").Open(payment, added[0].c_str()));
-                EXPECT_EQ(payment.GetInt64("Amount", 0), c.amount);
-                for (size_t i = 0; i < keys.size(); ++i)
-                    EXPECT_EQ(payment.GetAppliedAmount(keys[i].c_str(), Profile()),
-                              c.expected[i])
-                        << keys[i];
+                for (const std::string& key : keys)
+                    EXPECT_EQ(AmountPaid(Profile(), key), 0) << key;
+                return false;
             }
-            tallion_test::ExpectStoredFiguresFromRecords(Profile());
-        }
-        std::cout << c.name << ": recorded " << recorded << " of " << rounds << " kills\n";
+            LPayment payment;
+            EXPECT_TRUE(List("Payments").Open(payment, added[0].c_str()));
+            EXPECT_EQ(payment.GetInt64("Amount", 0), c.amount);
+            for (size_t i = 0; i < keys.size(); ++i)
+                EXPECT_EQ(payment.GetAppliedAmount(keys[i].c_str(), Profile()), c.expected[i])
+                    << keys[i];
+            return true;
+        });
     }
+}
+
+// A credit note applied to two invoices and killed at every 2 ms is, once the business is
+// opened again, applied to both as given or to neither.
+TEST_F(LDocumentClaimTest, AKillAtEveryInstantOfACreditNoteAppliedLeavesItAsGivenOrUndone) {
+    std::string creditNote;
+    const auto apply = [&](LProfile& business, const std::vector<std::string>& keys) {
+        LCreditNote note;
+        if (!business.GetCreditNotes().Open(note, creditNote.c_str()))
+            return false;
+        LSortedInvoiceList invoices(business);
+        invoices.LoadInvoicesById((keys[0] + "," + keys[1]).c_str());
+        for (LSortedInvoice* row = invoices.GetInvoices().GetFirst(); row; row = row->pNext)
+            row->iApplied = 1100;
+        return LCreditNoteRecordApplication(business, note, invoices) == LClaimState::kCurrent;
+    };
+    SweepKills(
+        "credit note on two invoices", 2,
+        [&] { creditNote = RecordDocument(kLQVDocumentCreditNote); }, apply,
+        [&](const std::vector<std::string>& keys) {
+            LCreditNote note;
+            EXPECT_TRUE(List("CreditNotes").Open(note, creditNote.c_str()));
+            const long long first = note.GetAppliedAmount(keys[0].c_str(), Profile());
+            const long long second = note.GetAppliedAmount(keys[1].c_str(), Profile());
+            EXPECT_EQ(first, second) << "applied to one invoice of two";
+            EXPECT_TRUE(first == 0 || first == 1100) << first;
+            return first != 0;
+        });
 }
 
 } // namespace
