@@ -55,7 +55,7 @@ long long LCreditNoteGetRemainingCredit(LProfile& profile, LCreditNote& creditNo
 
 LClaimState LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditNote,
                                          LSortedInvoiceList& invoices,
-                                         const LDocumentVersion* opened) {
+                                         const LDocumentVersion* opened, std::string* goneInvoice) {
     // Its customer, it, then the invoices it applies to.
     LClaimSet claims(profile);
     LClaimState state = LClaimWithCustomer(claims, kLListCreditNotes, creditNote.GetPrimaryKey());
@@ -72,6 +72,15 @@ LClaimState LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditN
         state = claim.Check(*opened);
         if (state != LClaimState::kCurrent)
             return state;
+    }
+    // An invoice deleted meanwhile leaves every share unapplied.
+    for (LSortedInvoice* row = invoices.GetInvoices().GetFirst(); row; row = row->pNext) {
+        const LDocumentClaim* invoice = claims.Find(kLListInvoices, row->szKey);
+        if (row->iApplied != row->iStartApplied && !(invoice && invoice->Exists())) {
+            if (goneInvoice)
+                *goneInvoice = row->szKey;
+            return LClaimState::kGone;
+        }
     }
     const LFileSyncBatch batch;
     // The balance stays: the credit note's total is in it whatever it is applied to. The

@@ -4,6 +4,8 @@
 
 #include "app/data/LDocumentClaim.h"
 
+#include <string>
+
 class LCreditNote;
 class LOperationIntent;
 class LProfile;
@@ -21,10 +23,12 @@ long long LCreditNoteGetRemainingCredit(LProfile& profile, LCreditNote& creditNo
 // applied to the balance a second time. It runs under the credit note's claim and puts its
 // revision one up, so that an editor that opened the credit note before cannot write its copy
 // over it; with opened (the version the dialog opened), a credit note changed since is left
-// as it is and the answer says how it changed.
+// as it is and the answer says how it changed. An invoice given a share that was deleted
+// since it was loaded applies nothing at all: kGone, with goneInvoice (when given) set to it.
 LClaimState LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditNote,
                                          LSortedInvoiceList& invoices,
-                                         const LDocumentVersion* opened = nullptr);
+                                         const LDocumentVersion* opened = nullptr,
+                                         std::string* goneInvoice = nullptr);
 
 // Finishes an application whose writer died on the way (LQVFinishInterruptedOperations): the
 // shares not set yet. False when the intent is another operation's.

@@ -278,3 +278,12 @@ std::string LClaimMessage(LClaimState state, const char* kindName) {
     }
     return text;
 }
+
+std::string LClaimInvoiceDeletedMessage(const char* invoiceKey, const char* kindName) {
+    char text[kLFixedBufferSize * 2];
+    tplsnprintf(
+        text, sizeof text,
+        "請求書「%s」は、表示した後にほかのユーザーが削除しました。%sは記録されていません。",
+        invoiceKey, kindName);
+    return text;
+}

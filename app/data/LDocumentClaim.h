@@ -157,3 +157,6 @@ bool LDocumentClaimsMakeLockFile(const char* businessFolder);
 // The message of a claim that did not go on, for a document of the kind named (請求書,
 // 注文書, ...); empty for kCurrent.
 std::string LClaimMessage(LClaimState state, const char* kindName);
+// The message of a change of a document of the kind named that did not go on because an
+// invoice it names, there when the window showed it, was deleted since.
+std::string LClaimInvoiceDeletedMessage(const char* invoiceKey, const char* kindName);

@@ -382,12 +382,11 @@ std::string LPaymentRefusalMessage(const LPaymentRecordEntry& entry, LClaimState
     if (entry.changedInvoice.empty() ||
         (state != LClaimState::kChanged && state != LClaimState::kGone))
         return LClaimMessage(state, kindName);
+    if (state == LClaimState::kGone)
+        return LClaimInvoiceDeletedMessage(entry.changedInvoice.c_str(), kindName);
     tplsnprintf(text, sizeof text,
-                state == LClaimState::kGone
-                    ? "請求書「%s」は、表示した後にほかのユーザーが削除しました。%sは記録されて"
-                      "いません。"
-                    : "請求書「%s」は、表示した後にほかのユーザーが変更しました。%sは記録されて"
-                      "いません。割り当てを確認してから、もう一度記録してください。",
+                "請求書「%s」は、表示した後にほかのユーザーが変更しました。%sは記録されて"
+                "いません。割り当てを確認してから、もう一度記録してください。",
                 entry.changedInvoice.c_str(), kindName);
     return text;
 }

@@ -79,8 +79,9 @@ public:
     void CmCreditNoteSearch();
     void CmCreditNoteEdit();
     void TmSelectCreditNote();
-    // False when the credit note is not as the dialog showed it (the operator is told).
-    bool RecordCreditNote(LCreditNote& creditNote);
+    // False when the credit note is not as the dialog showed it, or an invoice given a
+    // share was deleted since (then invoiceGone, when given, is set); the operator is told.
+    bool RecordCreditNote(LCreditNote& creditNote, bool* invoiceGone = nullptr);
 
     const char* GetCreditNoteKey() const { return m_szCreditNoteKey; }
     LAllocationController& Allocation() { return m_allocation; }

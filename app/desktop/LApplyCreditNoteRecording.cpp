@@ -17,10 +17,12 @@
 #include "llib/qt/LAlert.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
 constexpr const char* kRetotalCaption = "合計を計算しています";
+constexpr const char* kCreditNoteName = "貸方票";
 
 } // namespace
 
@@ -45,19 +47,28 @@ bool LApplyCreditNoteDialog::CmOk() {
     char key[kLFixedBufferSize];
     SelectedCreditNote(key);
     LCreditNote creditNote;
-    if (m_business.GetCreditNotes().Open(creditNote, key) && !RecordCreditNote(creditNote)) {
-        // Shown anew as it is now.
-        ApplyCreditNote(key, true);
+    bool invoiceGone = false;
+    if (m_business.GetCreditNotes().Open(creditNote, key) &&
+        !RecordCreditNote(creditNote, &invoiceGone)) {
+        // Shown anew as it is now; an invoice deleted meanwhile keeps the shares as typed.
+        if (!invoiceGone)
+            ApplyCreditNote(key, true);
         return false;
     }
     return true;
 }
 
-bool LApplyCreditNoteDialog::RecordCreditNote(LCreditNote& creditNote) {
-    const LClaimState state = LCreditNoteRecordApplication(m_business, creditNote,
-                                                           m_allocation.GetList(), &m_shownVersion);
+bool LApplyCreditNoteDialog::RecordCreditNote(LCreditNote& creditNote, bool* invoiceGone) {
+    std::string goneInvoice;
+    const LClaimState state = LCreditNoteRecordApplication(
+        m_business, creditNote, m_allocation.GetList(), &m_shownVersion, &goneInvoice);
+    if (invoiceGone)
+        *invoiceGone = !goneInvoice.empty();
     if (state != LClaimState::kCurrent) {
-        LAlert alert(hWindow, LClaimMessage(state, "貸方票").c_str(), "貸方票を割り当て");
+        const std::string message =
+            !goneInvoice.empty() ? LClaimInvoiceDeletedMessage(goneInvoice.c_str(), kCreditNoteName)
+                                 : LClaimMessage(state, kCreditNoteName);
+        LAlert alert(hWindow, message.c_str(), "貸方票を割り当て");
         alert.iStyle = kLAlertStyleWarning;
         alert._Run();
         return false;

@@ -40,6 +40,8 @@ private:
     // Opens the credit note shown: read-only ones as stored, else the working copy.
     bool OpenShown(LCreditNote& creditNote);
     bool CopyInvoice(const char* invoiceKey);
+    // What a credit note applied to an invoice deleted since the page was drawn tells.
+    std::string InvoiceDeleted(const std::string& invoiceKey) const;
     bool SaveAsDraft(bool unknownItems);
     bool Record(const std::string& button, bool unknownItems);
     // The credit note's remaining credit applied to the chosen invoice, as the desktop's

@@ -9,6 +9,7 @@
 #include "app/data/LSalesDocumentTotals.h"
 #include "app/web/LWebEditorParts.h"
 #include "app/web/LWebItemForm.h"
+#include "app/web/LWebRequestValues.h"
 #include "llib/gen/LPrintf.h"
 
 namespace {
@@ -66,6 +67,9 @@ void LWebCreditNoteDialog::Generate() {
     if (readOnly) {
         AddInputReadOnlyPDL(110, "請求書番号：", 24);
     } else {
+        // Choosing another invoice draws the page again, so the one chosen now is the one
+        // it was drawn with.
+        AddHiddenField(kWLShownInvoicesField, PDLGetText(110).c_str());
         std::vector<std::string> invoices{""};
         for (const std::string& key : LInvoiceListRecordedKeys(*business))
             invoices.push_back(key);

@@ -25,6 +25,7 @@
 
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <strings.h>
 
 namespace {
@@ -37,6 +38,10 @@ constexpr const char* kMailButton = "記録してメール送信";
 } // namespace
 
 // ---- checks
+
+std::string LWebCreditNoteDialog::InvoiceDeleted(const std::string& invoiceKey) const {
+    return LClaimInvoiceDeletedMessage(invoiceKey.c_str(), m_kind.kindName);
+}
 
 bool LWebCreditNoteDialog::ValidateDraftCreditNote() {
     return CheckCustomerName(false);
@@ -63,7 +68,11 @@ bool LWebCreditNoteDialog::ValidateCreditNote(bool applying) {
                               business.GetInvoices().Open(invoice, invoiceKey.c_str());
         if (!recorded && !(WLIsRequestKey(invoiceKey.c_str()) &&
                            business.GetInvoicesDrafts().TestRecordExists(invoiceKey.c_str()))) {
-            PopupControlDataInvalid(110, kWLBadChoiceText);
+            // The invoice the page was drawn with was deleted since; anything else names
+            // no invoice.
+            PopupControlDataInvalid(110, WLFormShowedInvoice(m_form, invoiceKey)
+                                             ? InvoiceDeleted(invoiceKey).c_str()
+                                             : kWLBadChoiceText);
             return false;
         }
         if (recorded && !LRecordIsOfCustomer(invoice, customer.c_str())) {
@@ -190,6 +199,24 @@ bool LWebCreditNoteDialog::ApplyToInvoice(const char* creditNoteKey, const std::
 bool LWebCreditNoteDialog::Record(const std::string& button, bool unknownItems) {
     LProfile& business = *m_pBusiness;
     const std::string key = m_form.GetParm("id");
+    // The invoice to apply to, held from before the credit note is written until the credit
+    // is applied: deleted since the checks, it leaves the credit note unrecorded (a draft
+    // invoice, which gets nothing, is no reason to). Its customer, the one posted, is held
+    // already.
+    const std::string invoiceKey = PDLGetText(110);
+    std::optional<LDocumentClaim> invoice;
+    if (button == kApplyButton) {
+        invoice.emplace(business, kLListInvoices, invoiceKey.c_str());
+        if (!invoice->IsHeld()) {
+            PopupBoxError(LClaimMessage(LClaimState::kBusy, m_kind.kindName).c_str());
+            return false;
+        }
+        if (!invoice->Exists() &&
+            !business.GetInvoicesDrafts().TestRecordExists(invoiceKey.c_str())) {
+            PopupControlDataInvalid(110, InvoiceDeleted(invoiceKey).c_str());
+            return false;
+        }
+    }
     LCreditNote copy;
     if (!OpenClaimedCopy(copy)) {
         PopupBoxError(m_kind.noCopy);
@@ -247,7 +274,7 @@ bool LWebCreditNoteDialog::Record(const std::string& button, bool unknownItems) 
     const bool mail = button == kMailButton;
     if (mail)
         StoreEmailStep(documentKey);
-    if (button == kApplyButton && !ApplyToInvoice(documentKey, PDLGetText(110), version))
+    if (button == kApplyButton && !ApplyToInvoice(documentKey, invoiceKey, version))
         return false;
     if (unknownItems)
         RedirectItemsSave(mail ? "recordemailinfo" : "creditnotelist", documentKey);

@@ -4,6 +4,7 @@
 #include "app/data/LBusinessDates.h"
 #include "app/data/LCustomerHelpers.h"
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LPayment.h"
@@ -179,6 +180,7 @@ void LWebPaymentDialog::Generate() {
         AddHiddenField(kFormIdField, m_formId.c_str());
     if (!m_version.empty())
         AddHiddenField(kVersionField, m_version.c_str());
+    AddHiddenField(kWLShownInvoicesField, GetControlValue(kInvoicesId));
     DateTimeInit();
     AddDateInput(kDateId, "日付：");
     AddPullDownList(kCustomerId, "取引先：", Customers(), true,
@@ -260,13 +262,18 @@ bool LWebPaymentDialog::CmOk() {
             PopupControlDataInvalid(kInvoicesId, message.c_str());
             return false;
         }
-        PopupControlDataInvalid(
-            kInvoicesId,
-            WLIsRequestKey(key.c_str()) &&
-                    business.GetInvoicesDrafts().TestRecordExists(key.c_str())
-                ? "下書きの請求書に入金処理を行うことはできません。"
-                : "請求書が見つかりません。「請求書一覧の表示はここをクリック」をクリックして請求書"
-                  "を選択してください。");
+        // An invoice the page showed was deleted since; one typed names no invoice.
+        if (WLIsRequestKey(key.c_str()) &&
+            business.GetInvoicesDrafts().TestRecordExists(key.c_str()))
+            PopupControlDataInvalid(kInvoicesId,
+                                    "下書きの請求書に入金処理を行うことはできません。");
+        else if (WLFormShowedInvoice(m_form, key))
+            PopupControlDataInvalid(kInvoicesId,
+                                    LClaimInvoiceDeletedMessage(key.c_str(), kPaymentName).c_str());
+        else
+            PopupControlDataInvalid(kInvoicesId,
+                                    "請求書が見つかりません。「請求書一覧の表示はここをクリック」を"
+                                    "クリックして請求書を選択してください。");
         return false;
     }
     const std::vector<std::string> methods = PaymentMethods();

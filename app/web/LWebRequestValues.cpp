@@ -64,6 +64,22 @@ std::string WLIssueFormId(LWebletForm& form) {
     return id;
 }
 
+bool WLFormShowedInvoice(const LWebletForm& form, const std::string& key) {
+    const std::string shown = form.GetParm(kWLShownInvoicesField);
+    for (size_t from = 0; from <= shown.size();) {
+        size_t comma = shown.find(',', from);
+        if (comma == std::string::npos)
+            comma = shown.size();
+        std::string entry = shown.substr(from, comma - from);
+        entry.erase(0, entry.find_first_not_of(" \t"));
+        entry.erase(entry.find_last_not_of(" \t") + 1);
+        if (!key.empty() && entry == key)
+            return true;
+        from = comma + 1;
+    }
+    return false;
+}
+
 bool WLFormIdIssued(const LWebletForm& form, const std::string& id) {
     if (!LWebletHasSession(form) || !LPaymentFormIdIsValid(id))
         return false;

@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+// The hidden field in which a form names the invoices it was drawn with (comma-separated),
+// so that one deleted since is told apart from a key that never named an invoice.
+inline constexpr const char* kWLShownInvoicesField = "showninvoices";
+// Whether the posted form was drawn with the invoice of that key (kWLShownInvoicesField).
+bool WLFormShowedInvoice(const LWebletForm& form, const std::string& key);
+
 // The longest record key a request may name.
 inline constexpr size_t kWLMaxKeyBytes = 259;
 

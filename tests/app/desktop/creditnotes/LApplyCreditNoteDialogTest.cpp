@@ -2,8 +2,9 @@
 // 3,000 spread from the editor and taken back, cell edits refused and served in priority
 // order, opening from an invoice (a credit note made there offered at once), the rule that
 // a credit large enough to clear everything clears everything, a balance that never drops
-// twice, and the hand-over to the accounting program.
+// twice, an invoice deleted meanwhile, and the hand-over to the accounting program.
 #include "app/data/LBusinessStore.h"
+#include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LSalesListRows.h"
 #include "app/desktop/LInvoiceJobs.h"
@@ -11,6 +12,7 @@
 #include "app/desktop/LInvoiceListWindow.h"
 #include "app/desktop/LListWindowBase.h"
 #include "llib/platform/LCompanionPrograms.h"
+#include "tests/app/data/LStoredFiguresCheck.h"
 #include "tests/app/desktop/creditnotes/CreditNoteTestSupport.h"
 #include "tests/app/desktop/kit/TabWalk.h"
 #include "tests/app/desktop/kit/TextFit.h"
@@ -268,6 +270,34 @@ TEST_F(ApplyCreditNoteDialogTest, BalanceNeverDropsTwice) {
     }));
     EXPECT_EQ(Balance(), "4000");
     EXPECT_EQ(Stored("CreditNotes", "CN1").Get("InvoiceAmounts"), "\"2000\",\"1000\"");
+}
+
+// An invoice deleted by another session while the dialog shows its share: OK applies
+// nothing, to it or to the other invoice, says so once by the invoice's number and keeps
+// the dialog open with the shares as typed; the stored figures stay what the documents give.
+TEST_F(ApplyCreditNoteDialogTest, AnInvoiceDeletedMeanwhileAppliesNothing) {
+    MakeOpenInvoices(4000);
+    MakeCreditNote("CN1", 3000);
+    const std::string deleted = LClaimInvoiceDeletedMessage("1002", "貸方票");
+    EXPECT_FALSE(RunApply("CN1", "", [&](UserSteps& apply) {
+        apply.EditCell(kIdApcInvoices, 1, kApcColApplied, "2500");
+        LProfile other;
+        ASSERT_TRUE(LInvoiceDelete(other, "1002"));
+        Kit().Answer(deleted, "OK");
+        apply.Press(kCmOk);
+        ASSERT_TRUE(apply.IsOpen());
+        EXPECT_EQ(Row(apply, 0)[kApcColApplied], "￥500");
+        EXPECT_EQ(Row(apply, 1)[kApcColApplied], "￥2,500");
+        apply.Press(kCmCancel);
+    }));
+    int told = 0;
+    for (const tallion_test::AskedQuestion& question : Kit().Questions())
+        told += question.text == deleted;
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(Stored("CreditNotes", "CN1").Has("InvoiceNumbers"));
+    EXPECT_EQ(Paid("1001"), "(none)");
+    EXPECT_FALSE(Stored("Invoices", "1002").Has("Customer"));
+    tallion_test::ExpectStoredFiguresFromRecords(Profile());
 }
 
 // The invoice list's credit commands: applying a credit note to the selected invoice
