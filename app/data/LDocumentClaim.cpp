@@ -34,13 +34,14 @@ bool ClaimsPath(const char* businessFolder, char* path) {
     return LFile::MakeFilePathWhole(path, folder, kClaimsFileName, "");
 }
 
+// A claim waits as a record's lock does: shortly on a thread that someone waits for.
 bool ClaimKey(const LBusinessStore& business, const char* scope, const char* key,
               LFileKeyLock& businessShare, LFileKeyLock& lock) {
     char path[kLFixedBufferSize];
+    const unsigned timeoutMs = LRecordLockTimeoutMs();
     return ClaimsPath(business.GetDatabaseName(), path) &&
-           businessShare.Lock(path, kBusinessKey, LFileKeyLock::kShared, kLRecordLockTimeoutMs) &&
-           lock.Lock(path, LFileKeyLock::KeyOf(scope, key), LFileKeyLock::kExclusive,
-                     kLRecordLockTimeoutMs);
+           businessShare.Lock(path, kBusinessKey, LFileKeyLock::kShared, timeoutMs) &&
+           lock.Lock(path, LFileKeyLock::KeyOf(scope, key), LFileKeyLock::kExclusive, timeoutMs);
 }
 
 // The drafts, templates and recorded documents of a type share their keys' claims: a key

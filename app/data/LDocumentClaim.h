@@ -80,8 +80,9 @@ private:
 class LDocumentClaim {
 public:
     // Claims the document of key in list, waiting up to the record lock time-out for
-    // another claim of it and for a business job. A type's drafts, templates and recorded
-    // documents share one claim per key.
+    // another claim of it and for a business job (about a second on a thread that someone
+    // waits for, LFileUserWait.h). A type's drafts, templates and recorded documents share
+    // one claim per key.
     LDocumentClaim(const LBusinessStore& business, const char* list, const char* key);
     bool IsHeld() const { return m_document.IsHeld(); }
 

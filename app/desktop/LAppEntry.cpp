@@ -4,6 +4,7 @@
 #include "app/desktop/LAppSingleInstance.h"
 #include "app/desktop/LAppStartup.h"
 #include "app/desktop/LDiagnostics.h"
+#include "llib/gen/LFileUserWait.h"
 #include "llib/gen/LString.h"
 #include "llib/gen/LUnixApp.h"
 #include "llib/gen/LUserSettings.h"
@@ -148,6 +149,9 @@ int RunDesktop(const LAppMainWindowFactory& factory) {
     LPDFFontFace::PrepareDocumentFacesInBackground();
     LAppDelegate delegate(factory, instance);
     bool launched = delegate.ApplicationWillFinishLaunching();
+    // From here this thread answers the operator at the windows: data that another change
+    // holds is told busy soon instead of freezing them (the start's repairs waited fully).
+    const LFileUserWaitScope userWaits;
     QTimer::singleShot(0, &application, [&] {
         if (!launched || !delegate.ApplicationDidFinishLaunching())
             QCoreApplication::exit(0);

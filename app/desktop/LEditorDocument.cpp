@@ -65,6 +65,13 @@ bool LEditorDocument::CreateDraft(const char* customer, char* key) {
     return true;
 }
 
+bool LEditorDocument::CreateDraftOrTell(QWidget* parent, const char* customer, char* key) {
+    if (CreateDraft(customer, key))
+        return true;
+    LTellDocumentBusy(parent);
+    return false;
+}
+
 const char* LEditorDocument::KindName() const {
     return kKindNames[m_type];
 }
@@ -120,6 +127,16 @@ void LEditorDocumentSave::Done(const char* key) {
 
 void LTellDocumentBusy(QWidget* parent) {
     LAlert alert(parent, kLBusinessBusyText, "処理を開始できません");
+    alert.iStyle = kLAlertStyleWarning;
+    alert._Run();
+}
+
+void LTellRecordingBusy(QWidget* parent, const LFileWaitWatch& watch, const char* kindName) {
+    if (!watch.RanOut())
+        return;
+    char caption[kLFixedBufferSize];
+    tplsnprintf(caption, sizeof caption, "%sを記録", kindName);
+    LAlert alert(parent, LClaimMessage(LClaimState::kBusy, kindName).c_str(), caption);
     alert.iStyle = kLAlertStyleWarning;
     alert._Run();
 }

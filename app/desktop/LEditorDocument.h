@@ -10,6 +10,7 @@
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocumentClaim.h"
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LFileUserWait.h"
 
 #include <functional>
 #include <optional>
@@ -28,6 +29,10 @@ public:
     // A new draft of the type for customer, written at once and remembered; key
     // (kLFixedBufferSize bytes) receives its key.
     bool CreateDraft(const char* customer, char* key);
+    // The same for an editor of a new document before its window opens: an editor without
+    // its draft could not record, so when none could be made (its counter held elsewhere)
+    // the operator is told over parent that the data is busy, and the editor does not open.
+    bool CreateDraftOrTell(QWidget* parent, const char* customer, char* key);
     // After one change that the operator made from this editor through another window (a
     // credit note applied): the stored document one revision past the one held is held from
     // then on. A document that someone else changed too stays as held, and its next save is
@@ -84,9 +89,13 @@ private:
     LClaimState m_state = LClaimState::kGone;
 };
 
-// Tells over parent that a deletion did not start: other changes of the document or of
-// the business did not end in time, and nothing was deleted.
+// Tells over parent that a change did not start: other changes of the document or of the
+// business did not end in time, and nothing was changed.
 void LTellDocumentBusy(QWidget* parent);
+// After a recording of the editor's document that failed with its form kept: when a wait for
+// data that another change held ran out since watch began, the operator is told over parent
+// that the document is not recorded for that (kindName: "請求書").
+void LTellRecordingBusy(QWidget* parent, const LFileWaitWatch& watch, const char* kindName);
 
 template <class Document>
 bool LEditorDocument::SaveClaimed(QWidget* parent, const char* key,

@@ -4,6 +4,7 @@
 #include "app/data/LInvoiceOptions.h"
 #include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
+#include "app/data/LQuickSale.h"
 #include "app/data/LRecordWalk.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/qt/LCocoaEditView.h"
@@ -95,8 +96,24 @@ LInvoiceDialog::LInvoiceDialog(LProfile& business, LQInvoiceDialog* quickSale, b
 LInvoiceDialog::~LInvoiceDialog() = default;
 
 bool LInvoiceDialog::Open(QWidget* parentView) {
+    // A new invoice's draft comes before its window.
+    if (m_mode != LInvoiceEditorMode::kEdit &&
+        !m_document.CreateDraftOrTell(parentView, DraftCustomer(), m_szInvoiceKey))
+        return false;
     return LResizableDialog::Open(parentView, kWindowName, kWindowWidth, kWindowHeight,
                                   kWindowMinWidth, kWindowMinHeight);
+}
+
+const char* LInvoiceDialog::DraftCustomer() const {
+    switch (m_mode) {
+    case LInvoiceEditorMode::kFromQuickSale:
+        return kLQuickSaleCustomer;
+    case LInvoiceEditorMode::kNew:
+    case LInvoiceEditorMode::kEdit:
+        return "";
+    default:
+        return m_szGivenCustomer;
+    }
 }
 
 bool LInvoiceDialog::IsDiscountColumnHiddenInProfile(LProfile& business) {

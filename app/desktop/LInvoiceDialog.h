@@ -135,7 +135,9 @@ public:
     LInvoiceDialog(LProfile& business, LQInvoiceDialog* quickSale, bool fromPreview);
     ~LInvoiceDialog() override;
 
-    // Runs the editor modally with its saved size; true when it recorded.
+    // Runs the editor modally with its saved size; true when it recorded. A new invoice's
+    // draft is made first: when it cannot be, the operator is told that the data is busy and
+    // no window opens (false).
     bool Open(QWidget* parentView);
     static bool IsDiscountColumnHiddenInProfile(LProfile& business);
 
@@ -240,6 +242,8 @@ private:
 
     // --- Controls (LInvoiceDialog.cpp) ---
     void CreateControls();
+    // The customer a new invoice's draft starts with.
+    const char* DraftCustomer() const;
     void CreateCustomerArea();
     void CreateInvoiceArea();
     void CreateBottomArea();
@@ -248,9 +252,7 @@ private:
     // --- Filling (LInvoiceDialogForm.cpp) ---
     const ModeRow& CurrentModeRow() const;
     void FillCommon();
-    // Each new invoice first gets its draft record.
     void FillMode();
-    bool CreateDraft(const char* customer);
     void FillFromOrder();
     void FillFromQuote();
     void FillFromQuickSale();

@@ -101,10 +101,6 @@ void LInvoiceDialog::FillMode() {
     (this->*CurrentModeRow().fill)();
 }
 
-bool LInvoiceDialog::CreateDraft(const char* customer) {
-    return m_document.CreateDraft(customer, m_szInvoiceKey);
-}
-
 // The first listed document of the given customer becomes the source; without one, the
 // last listed document that exists.
 void LInvoiceDialog::FindSourceDocument(const char* listName, char* source) {
@@ -123,7 +119,6 @@ void LInvoiceDialog::FindSourceDocument(const char* listName, char* source) {
 }
 
 void LInvoiceDialog::FillFromOrder() {
-    CreateDraft(m_szGivenCustomer);
     SetCaption(kNewCaption);
     ApplyOrder(m_szNumber);
     SetShippingText(0);
@@ -131,7 +126,6 @@ void LInvoiceDialog::FillFromOrder() {
 }
 
 void LInvoiceDialog::FillFromQuote() {
-    CreateDraft(m_szGivenCustomer);
     SetCaption(kNewCaption);
     ApplyQuote(m_szNumber);
     SetShippingText(0);
@@ -139,7 +133,6 @@ void LInvoiceDialog::FillFromQuote() {
 }
 
 void LInvoiceDialog::FillFromQuickSale() {
-    CreateDraft(kLQuickSaleCustomer);
     SetCaption(kNewCaption);
     ApplyQInvoice(m_pQuickSale);
     SetCheck(kIdInvSameAsBillTo, true);
@@ -147,7 +140,6 @@ void LInvoiceDialog::FillFromQuickSale() {
 
 void LInvoiceDialog::FillCopy() {
     FillCustomFields(m_szNumber);
-    CreateDraft(m_szGivenCustomer);
     SetCaption(kNewCaption);
     SetShippingText(0);
     if (m_szGivenCustomer[0]) {
@@ -225,7 +217,6 @@ void LInvoiceDialog::FillEdit() {
 }
 
 void LInvoiceDialog::FillNew() {
-    CreateDraft("");
     SetCaption(kNewCaption);
     SetInvoiceNumberFromOptions();
     EnableControl(kIdInvNumber, recordMethod != kLInvoiceSaveAsRecurring);

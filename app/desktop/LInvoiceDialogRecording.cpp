@@ -198,13 +198,18 @@ bool LInvoiceDialog::RecordClaimed() {
         return true;
     }
     // A number another process took meanwhile gives the next free one.
+    const LFileWaitWatch watch;
     if (m_bNewInvoice) {
         char wanted[kLFixedBufferSize];
-        if (!GetWantedKey(wanted, true) ||
-            !LInvoiceRecord(m_business, m_szInvoiceKey, false, wanted, false, &stock))
+        if (!GetWantedKey(wanted, true))
             return false;
+        if (!LInvoiceRecord(m_business, m_szInvoiceKey, false, wanted, false, &stock)) {
+            LTellRecordingBusy(hWindow, watch, m_document.KindName());
+            return false;
+        }
         LInvoiceSetNumberAfter(m_business, m_szInvoiceKey);
     } else if (!LInvoiceRecord(m_business, m_szInvoiceKey, false, nullptr, true, &stock)) {
+        LTellRecordingBusy(hWindow, watch, m_document.KindName());
         return false;
     }
     LInvoice invoice;

@@ -79,12 +79,21 @@ LOrderDialog::LOrderDialog(LProfile& business, const char* number, const char* c
     utf8strlcpy(m_szOrderKey, number ? number : "", sizeof m_szOrderKey);
     utf8strlcpy(m_szGivenCustomer, customer ? customer : "", sizeof m_szGivenCustomer);
     m_bNewOrder = !m_szOrderKey[0] || fromQuotes;
+    // The order made from quotes takes a draft's key; the numbers are the quotes'.
+    if (fromQuotes) {
+        utf8strlcpy(m_szGivenQuotes, m_szOrderKey, sizeof m_szGivenQuotes);
+        m_szOrderKey[0] = 0;
+    }
 }
 
 LOrderDialog::~LOrderDialog() = default;
 
 bool LOrderDialog::Open(QWidget* parentView) {
     m_pParentView = parentView;
+    // A new order's draft comes before its window.
+    if (m_bNewOrder && !m_document.CreateDraftOrTell(
+                           parentView, m_bFromQuotes ? m_szGivenCustomer : "", m_szOrderKey))
+        return false;
     return LResizableDialog::Open(parentView, kWindowName, kWindowWidth, kWindowHeight,
                                   kWindowMinWidth, kWindowMinHeight);
 }
@@ -99,7 +108,7 @@ void LOrderDialog::InitDialog() {
     CreateControls();
     if (m_bFromQuotes)
         FillFromQuotes();
-    else if (m_szOrderKey[0])
+    else if (!m_bNewOrder)
         FillEdit();
     else
         FillNew();
@@ -191,7 +200,7 @@ void LOrderDialog::CreateBottomControls() {
 }
 
 void LOrderDialog::FindLinkedInvoice() {
-    LSalesEditorFindLinkedInvoice(m_business, "OrderNumber", m_bFromQuotes ? "" : m_szOrderKey,
+    LSalesEditorFindLinkedInvoice(m_business, "OrderNumber", m_bNewOrder ? "" : m_szOrderKey,
                                   m_szLinkedInvoice);
 }
 
@@ -217,14 +226,8 @@ void LOrderDialog::SelectQuoteShown(const char* key) {
     PDLSetCurSel(kIdOrdQuote, index >= 0 ? index : PDLAddString(kIdOrdQuote, key));
 }
 
-bool LOrderDialog::CreateDraft(const char* customer) {
-    return m_document.CreateDraft(customer, m_szOrderKey);
-}
-
 void LOrderDialog::FillFromQuotes() {
-    char quotes[kLFixedBufferSize];
-    utf8strlcpy(quotes, m_szOrderKey, sizeof quotes);
-    CreateDraft(m_szGivenCustomer);
+    const char* quotes = m_szGivenQuotes;
     SetCaption(kNewCaption);
     SetCheck(kIdOrdSameAsBillTo, true);
     ApplyQuote(quotes);
@@ -295,7 +298,6 @@ void LOrderDialog::FillEdit() {
 }
 
 void LOrderDialog::FillNew() {
-    CreateDraft("");
     SetCaption(kNewCaption);
     DTPInitDateTimeLocal(kIdOrdDate);
     SetCheck(kIdOrdSameAsBillTo, true);

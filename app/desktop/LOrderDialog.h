@@ -95,7 +95,9 @@ public:
                  bool noPreview);
     ~LOrderDialog() override;
 
-    // Runs the editor modally with its saved size; true when it recorded or saved.
+    // Runs the editor modally with its saved size; true when it recorded or saved. A new
+    // order's draft is made first: when it cannot be, the operator is told that the data is
+    // busy and no window opens (false).
     bool Open(QWidget* parentView);
     int OKButtonWidthGet() const;
 
@@ -176,7 +178,6 @@ private:
     void FillEdit();
     void FillNew();
     void FillTail();
-    bool CreateDraft(const char* customer);
     void SelectPaymentTerms(int terms, int days);
     void SetRecordMethodFromPreferred(int preferred);
     void RefillQuotes();
@@ -209,6 +210,8 @@ private:
     QWidget* m_pParentView = nullptr;
     char m_szOrderKey[kLFixedBufferSize] = {};
     char m_szGivenCustomer[kLFixedBufferSize] = {};
+    // The quotes an order is made from (comma-separated).
+    char m_szGivenQuotes[kLFixedBufferSize] = {};
     char m_szCurrentCustomer[kLFixedBufferSize] = {};
     char m_szPreviousCustomer[kLFixedBufferSize] = {};
     char m_szAppliedQuotes[kLFixedBufferSize] = {};

@@ -198,12 +198,15 @@ bool LOrderDialog::CmRecord() {
         return false;
     if (!SaveOrder(true))
         return false;
-    if (editsRecorded)
+    const LFileWaitWatch watch;
+    if (editsRecorded) {
         edit.Finish();
-    else if (IsKeyOf(kLListOrdersDrafts, m_szOrderKey) &&
-             !LOrderRecord(m_business, m_szOrderKey, false, !m_bNewOrder,
-                           recurring ? nullptr : &stock))
+    } else if (IsKeyOf(kLListOrdersDrafts, m_szOrderKey) &&
+               !LOrderRecord(m_business, m_szOrderKey, false, !m_bNewOrder,
+                             recurring ? nullptr : &stock)) {
+        LTellRecordingBusy(hWindow, watch, m_document.KindName());
         return false;
+    }
     LOrder order;
     if (!LOrderOpen(m_business, order, m_szOrderKey))
         return false;

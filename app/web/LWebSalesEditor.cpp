@@ -7,6 +7,7 @@
 #include "app/data/LInvoiceRecording.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LQVDraftOwner.h"
+#include "app/web/LAppWebPages.h"
 #include "app/web/LServiceEngine.h"
 #include "app/web/LWebDrafts.h"
 #include "app/web/LWebEditorParts.h"
@@ -15,6 +16,7 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
+#include "llib/gen/LFileUserWait.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/platform/LUsageStats.h"
 #include "llib/web/LWebletSession.h"
@@ -50,9 +52,19 @@ bool LWebSalesEditor::CreateWorkingCopy(LQVItemCollectionRecord& copy, const WLC
     const std::string token = WLSessionCopyToken(m_form);
     if (token.empty())
         return false;
-    WLTrimSessionCopies(m_form, *m_pBusiness, m_kind.type, kCopiesKept - 1);
-    if (!LQVCreateDraft(*m_pBusiness, copy, m_kind.type))
+    // A page that told the counter busy already makes no second copy.
+    if (IsAnswered())
         return false;
+    WLTrimSessionCopies(m_form, *m_pBusiness, m_kind.type, kCopiesKept - 1);
+    const LFileWaitWatch watch;
+    if (!LQVCreateDraft(*m_pBusiness, copy, m_kind.type)) {
+        // Without a copy the editor could not record: the page tells why instead.
+        if (watch.RanOut()) {
+            WLDisplayWarningPage(m_form, m_listPage.c_str(), kLBusinessBusyText);
+            SetAnswered();
+        }
+        return false;
+    }
     m_copyOrigin = origin;
     MarkWorkingCopy(copy);
     if (m_kind.newCopyIsDraft)
@@ -179,10 +191,12 @@ bool LWebSalesEditor::RecordCopy(LRecord& copy, const std::string& key, char* do
     copy.Flush();
     copy.Invalidate();
     utf8strlcpy(documentKey, key.c_str(), kLFixedBufferSize);
+    const LFileWaitWatch watch;
     if (record(documentKey))
         return true;
     KeepAsWorkingCopy(Origin());
-    PopupBoxError(m_kind.notSaved);
+    PopupBoxError(watch.RanOut() ? LClaimMessage(LClaimState::kBusy, m_kind.kindName).c_str()
+                                 : m_kind.notSaved);
     return false;
 }
 

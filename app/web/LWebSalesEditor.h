@@ -61,7 +61,8 @@ protected:
     const LFileStoreListBase Drafts() const;
 
     // A new working copy bound to copy, made from origin (the session's oldest copies of the
-    // type beyond the newest few go).
+    // type beyond the newest few go). When the document counter was busy, the request is
+    // answered with the busy text and the way back to the list instead of the editor.
     bool CreateWorkingCopy(LQVItemCollectionRecord& copy, const WLCopyOrigin& origin);
     // The copy's fields the session's again after they were replaced (a copy of a stored
     // document, a conversion).
@@ -92,7 +93,8 @@ protected:
     // The session's copy of key, filled from the form, handed to record, which records the
     // draft of the key it is given and leaves the recorded key there (documentKey, of
     // kLFixedBufferSize bytes). When that fails the copy stays the session's, to submit
-    // again, and the message is shown.
+    // again, and the message is shown (the busy one when data another change held was not had
+    // in time).
     bool RecordCopy(LRecord& copy, const std::string& key, char* documentKey,
                     const std::function<bool(char*)>& record);
     // The claimed copy the session's again, to be written over origin next.

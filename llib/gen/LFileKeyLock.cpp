@@ -2,6 +2,7 @@
 
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFileLock.h"
+#include "llib/gen/LFileUserWait.h"
 #include "llib/gen/LLog.h"
 
 #include <cerrno>
@@ -99,6 +100,7 @@ bool LFileKeyLock::Lock(const char* path, uint64_t key, Mode mode, unsigned time
         return false;
     }
     if (!WaitForKey(m_descriptor, m_key, mode, LFileLockWaitMs(timeoutMs))) {
+        LFileNoteWaitRanOut();
         close(m_descriptor);
         m_descriptor = -1;
         return false;

@@ -4,6 +4,7 @@
 #include "llib/gen/LFileLock.h"
 #include "llib/gen/LFileStoreSync.h"
 #include "llib/gen/LFileUpdateLock.h"
+#include "llib/gen/LFileUserWait.h"
 #include "llib/gen/LLoadText.h"
 #include "llib/gen/LLog.h"
 #include "llib/gen/LPrintf.h"
@@ -78,6 +79,10 @@ bool WriteWhole(const char* folder, const char* path, const char* data, size_t l
 }
 
 } // namespace
+
+unsigned LRecordLockTimeoutMs() {
+    return LFileUserWaitMs(kLRecordLockTimeoutMs);
+}
 
 LFileStoreDataStore::LFileStoreDataStore(const char* folder) {
     utf8strlcpy(m_szFolder, folder, sizeof m_szFolder);
@@ -295,7 +300,7 @@ bool LFileStoreListBase::RenameRecordFile(LRecord& record, bool& renamed) const 
     // A writer of the old file finishes before the file moves.
     LFileUpdateLock lock;
     LFileUpdateLock::Outcome outcome =
-        lock.LockExisting(oldPath, kRecordFileMode, kLRecordLockTimeoutMs);
+        lock.LockExisting(oldPath, kRecordFileMode, LRecordLockTimeoutMs());
     if (outcome == LFileUpdateLock::kFailed)
         return false;
     if (outcome == LFileUpdateLock::kMissing || !LFileMoveExclusive(oldPath, newPath))
@@ -316,7 +321,7 @@ LFileStoreSaveResult LFileStoreListBase::WriteKeyed(LRecord& record, const char*
         LFileUpdateLock lock;
         LFileUpdateLock::Outcome outcome =
             createOnly ? LFileUpdateLock::kMissing
-                       : lock.LockExisting(path, kRecordFileMode, kLRecordLockTimeoutMs);
+                       : lock.LockExisting(path, kRecordFileMode, LRecordLockTimeoutMs());
         if (outcome == LFileUpdateLock::kFailed)
             return kLFileStoreSaveFailed;
         if (outcome == LFileUpdateLock::kLocked) {
@@ -451,7 +456,7 @@ bool LFileStoreListBase::UpdateWith(const char* key, ModifyFunction modify, void
     for (;;) {
         LFileUpdateLock lock;
         LFileUpdateLock::Outcome outcome =
-            lock.LockExisting(path, kRecordFileMode, kLRecordLockTimeoutMs);
+            lock.LockExisting(path, kRecordFileMode, LRecordLockTimeoutMs());
         if (outcome == LFileUpdateLock::kFailed)
             return false;
         LRecord record;

@@ -33,6 +33,9 @@ enum LFileStoreSaveResult : int {
 
 // How long a writer waits for a record file's lock.
 inline constexpr unsigned kLRecordLockTimeoutMs = 10000;
+// The time-out of a record's lock or claim on this thread: kLRecordLockTimeoutMs, or the short
+// wait of a thread that answers someone (LFileUserWait.h).
+unsigned LRecordLockTimeoutMs();
 
 class LFileStoreDataStore {
 public:

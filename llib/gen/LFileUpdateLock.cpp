@@ -2,6 +2,7 @@
 
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFile.h"
+#include "llib/gen/LFileUserWait.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LWriteFile.h"
 
@@ -287,6 +288,7 @@ LFileUpdateLock::Outcome LFileUpdateLock::LockPath(const char* path, mode_t mode
         if (now >= deadline || !LFileLockWait(m_descriptor, LOCK_EX | LOCK_NB,
                                               static_cast<unsigned>(deadline - now))) {
             Unlock();
+            LFileNoteWaitRanOut();
             return kFailed;
         }
         // The holder before us may have renamed a new file over the one we waited for.

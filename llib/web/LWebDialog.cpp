@@ -473,7 +473,9 @@ void LWebDialog::Run() {
         if (UsesFormToken())
             LWebletSetFormToken(m_form, m_formToken);
         InitDialog();
-        _PrintDialog();
+        // An InitDialog that answered with a page of its own leaves no dialog to draw.
+        if (!m_bAnswered)
+            _PrintDialog();
         return;
     }
     if (!IsSubmitAllowed()) {

@@ -134,6 +134,7 @@ public:
     }
     bool IsSubmitting() const { return m_bSubmitted; }
     bool IsAnswered() const { return m_bAnswered; }
+    // The request is answered (by InitDialog: with a page of its own, no dialog drawn).
     void SetAnswered() { m_bAnswered = true; }
     // The JavaScript answer collected so far (tests).
     const char* GetAnswer() const { return m_answer.c_str(); }

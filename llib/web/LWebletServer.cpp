@@ -4,6 +4,7 @@
 #include "llib/gen/LDebugThreads.h"
 #include "llib/gen/LDetachedThread.h"
 #include "llib/gen/LFile.h"
+#include "llib/gen/LFileUserWait.h"
 #include "llib/gen/LHeapLimits.h"
 #include "llib/gen/LIDNA.h"
 #include "llib/gen/LLog.h"
@@ -1113,6 +1114,8 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
                                    requestNumber < m_limits.keepAliveMaxRequests;
         // Scripts compose in turn; the answer, kept meanwhile, leaves after the slot.
         if (m_form.EnterComposing(m_listener.m_gate)) {
+            // The browser waits for the answer: data that another change holds is busy soon.
+            const LFileUserWaitScope userWaits;
             const LWebletAccessCheck check = LWebletGetAccessCheck();
             if (!check || check(m_form, *script))
                 script->handler(m_form);
