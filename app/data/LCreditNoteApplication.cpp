@@ -1,9 +1,11 @@
 #include "app/data/LCreditNoteApplication.h"
 
+#include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
+#include "app/data/LRecordWalk.h"
 #include "app/data/LSortedInvoiceList.h"
 #include "llib/gen/LFileUpdateLock.h"
 
@@ -50,8 +52,26 @@ LClaimState LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditN
         if (profile.GetInvoices().Open(invoice, row->szKey))
             LCreditNoteApplyToInvoice(creditNote, invoice, row->iApplied, profile);
     }
+    char customer[kLFixedBufferSize];
+    creditNote.GetString("Customer", "", customer);
+    LCustomerUpdateOldestDueDate(profile, customer);
     claim.Advance();
     return LClaimState::kCurrent;
+}
+
+bool LCustomerApplyCreditNotesToInvoices(LProfile& profile, const char* customer,
+                                         LSortedInvoiceList& invoices) {
+    const LDocumentClaim customerClaim(profile, kLListCustomers, customer);
+    if (!customerClaim.IsHeld())
+        return false;
+    LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
+        if (LRecordIsOfCustomer(creditNote, customer) &&
+            creditNote.GetTotalAppliedAmount(profile) < creditNote.GetInt64("Total", 0))
+            LCreditNoteApplySelectedInvoices(creditNote, profile, invoices);
+        return true;
+    });
+    LCustomerUpdateOldestDueDate(profile, customer);
+    return true;
 }
 
 void LCreditNoteCutBackApplications(LProfile& profile, LCreditNote& creditNote) {

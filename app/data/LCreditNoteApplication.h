@@ -18,10 +18,18 @@ long long LCreditNoteGetRemainingCredit(LProfile& profile, LCreditNote& creditNo
 // applied to the balance a second time. It runs under the credit note's claim and puts its
 // revision one up, so that an editor that opened the credit note before cannot write its copy
 // over it; with opened (the version the dialog opened), a credit note changed since is left
-// as it is and the answer says how it changed.
+// as it is and the answer says how it changed. The customer's "OldestDue" follows the
+// invoices before the claims go.
 LClaimState LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditNote,
                                          LSortedInvoiceList& invoices,
                                          const LDocumentVersion* opened = nullptr);
+
+// Applies each credit note of the customer (byte for byte) that has credit left to the
+// invoices of the list, in list order (LCreditNoteApplySelectedInvoices), under the customer's
+// claim, then takes the customer's "OldestDue" from its invoices. False when the claim was not
+// had in time (nothing applied).
+bool LCustomerApplyCreditNotesToInvoices(LProfile& profile, const char* customer,
+                                         LSortedInvoiceList& invoices);
 
 // A credit note whose "Total" fell below what it applies (a job rewrote it) gives the
 // excess up, its latest applications first: each is cut back, or taken off at nothing, and
