@@ -1,12 +1,13 @@
 #include "app/data/LCreditNoteApplication.h"
 
 #include "app/data/LAllocationShares.h"
-
+#include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOperationJournal.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
+#include "app/data/LRecordWalk.h"
 #include "app/data/LSortedInvoiceList.h"
 #include "llib/gen/LFileUpdateLock.h"
 
@@ -98,6 +99,9 @@ LClaimState LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditN
     if (!intent.Begin(profile, arguments))
         return LClaimState::kBusy;
     SetShares(profile, creditNote, shares, false);
+    char customer[kLFixedBufferSize];
+    creditNote.GetString("Customer", "", customer);
+    LCustomerUpdateOldestDueDate(profile, customer);
     claim.Advance();
     intent.End();
     return LClaimState::kCurrent;
@@ -116,8 +120,26 @@ bool LCreditNoteApplicationFinish(LProfile& profile, LOperationIntent& intent,
         // An editor that opened it before is told it changed.
         LDocumentAdvanceRevision(creditNote);
         creditNote.Flush();
+        char customer[kLFixedBufferSize];
+        creditNote.GetString("Customer", "", customer);
+        LCustomerUpdateOldestDueDate(profile, customer);
     }
     intent.End();
+    return true;
+}
+
+bool LCustomerApplyCreditNotesToInvoices(LProfile& profile, const char* customer,
+                                         LSortedInvoiceList& invoices) {
+    const LDocumentClaim customerClaim(profile, kLListCustomers, customer);
+    if (!customerClaim.IsHeld())
+        return false;
+    LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
+        if (LRecordIsOfCustomer(creditNote, customer) &&
+            creditNote.GetTotalAppliedAmount(profile) < creditNote.GetInt64("Total", 0))
+            LCreditNoteApplySelectedInvoices(creditNote, profile, invoices);
+        return true;
+    });
+    LCustomerUpdateOldestDueDate(profile, customer);
     return true;
 }
 

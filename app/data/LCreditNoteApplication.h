@@ -25,15 +25,24 @@ long long LCreditNoteGetRemainingCredit(LProfile& profile, LCreditNote& creditNo
 // over it; with opened (the version the dialog opened), a credit note changed since is left
 // as it is and the answer says how it changed. An invoice given a share that was deleted
 // since it was loaded applies nothing at all: kGone, with goneInvoice (when given) set to it.
+// The customer's "OldestDue" follows the invoices before the claims go.
 LClaimState LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditNote,
                                          LSortedInvoiceList& invoices,
                                          const LDocumentVersion* opened = nullptr,
                                          std::string* goneInvoice = nullptr);
 
 // Finishes an application whose writer died on the way (LQVFinishInterruptedOperations): the
-// shares not set yet. False when the intent is another operation's.
+// shares not set yet, and the customer's "OldestDue". False when the intent is another
+// operation's.
 bool LCreditNoteApplicationFinish(LProfile& profile, LOperationIntent& intent,
                                   const LRecord& arguments);
+
+// Applies each credit note of the customer (byte for byte) that has credit left to the
+// invoices of the list, in list order (LCreditNoteApplySelectedInvoices), under the customer's
+// claim, then takes the customer's "OldestDue" from its invoices. False when the claim was not
+// had in time (nothing applied).
+bool LCustomerApplyCreditNotesToInvoices(LProfile& profile, const char* customer,
+                                         LSortedInvoiceList& invoices);
 
 // A credit note whose "Total" fell below what it applies (a job rewrote it) gives the
 // excess up, its latest applications first: each is cut back, or taken off at nothing, and

@@ -96,8 +96,33 @@ bool AddKeptUnapplied(LProfile& profile, const char* customer, bool creditNotes,
     return kept.Get() && kept.Get()->AddUnapplied(customer, creditNotes, total);
 }
 
-bool DueEarlier(const LCustomerTotallerListItem& a, const LCustomerTotallerListItem& b) {
-    return a.tDue < b.tDue;
+// The earliest due date among the customer's unpaid and partly paid invoices. A process,
+// when given, is asked before each invoice with a total whether to stop.
+struct OldestDue {
+    bool found = false;
+    bool stopped = false;
+    time_t earliest = 0;
+};
+
+OldestDue FindOldestDue(LProfile& profile, const char* customer, LProcessInterface* process) {
+    OldestDue oldest;
+    LKeptForEachInvoiceOfCustomer(profile, customer, [&](const auto& invoice) {
+        if (oldest.stopped)
+            return;
+        if (process && invoice.facts.total != 0 && process->IsToStop()) {
+            oldest.stopped = true;
+            return;
+        }
+        const int status =
+            LInvoiceStatusOf(invoice.facts.total, LInvoiceCustomerFactsPaid(profile, invoice));
+        if (status != kLInvoiceStatusUnpaid && status != kLInvoiceStatusPartlyPaid)
+            return;
+        const time_t due = LInvoiceCustomerFactsDue(invoice.facts);
+        if (!oldest.found || due < oldest.earliest)
+            oldest.earliest = due;
+        oldest.found = true;
+    });
+    return oldest;
 }
 
 } // namespace
@@ -363,20 +388,9 @@ void LCustomerCalculateOldestDueDate(LProfile& profile, const LCustomer& custome
     if (!date || !IsOpen(customer))
         return;
     date[0] = 0;
-    time_t earliest = 0;
-    bool found = false;
-    LKeptForEachInvoiceOfCustomer(profile, customer.GetPrimaryKey(), [&](const auto& invoice) {
-        const int status =
-            LInvoiceStatusOf(invoice.facts.total, LInvoiceCustomerFactsPaid(profile, invoice));
-        if (status != kLInvoiceStatusUnpaid && status != kLInvoiceStatusPartlyPaid)
-            return;
-        const time_t due = LInvoiceCustomerFactsDue(invoice.facts);
-        if (!found || due < earliest)
-            earliest = due;
-        found = true;
-    });
-    if (found)
-        LDateTime::GetDateYYYYHMMHDD(earliest, date);
+    const OldestDue oldest = FindOldestDue(profile, customer.GetPrimaryKey(), nullptr);
+    if (oldest.found)
+        LDateTime::GetDateYYYYHMMHDD(oldest.earliest, date);
 }
 
 void LCustomerUpdateOldestDueDate(LProfile& profile, const char* customer) {
@@ -395,47 +409,12 @@ LProcessResult Process(LProcessInterface& process, LCoreDataRetotalCustomerData&
     LCustomer customer;
     if (!CustomersOf(profile).Open(customer, job.szCustomer))
         return kLProcessDone;
-    long long balance = customer.GetInt64(kBalanceField, 0);
-    if (balance < 1) {
-        StoreOldestDue(profile, job.szCustomer, "");
-        return kLProcessDone;
-    }
-    // The customer's invoices with a total, from what is kept of each invoice; held in one
-    // block, as a customer of a large business has thousands.
-    std::vector<LCustomerTotallerListItem> items;
-    long long sum = 0;
-    LProcessResult result = kLProcessDone;
-    LKeptForEachInvoiceOfCustomer(profile, job.szCustomer, [&](const auto& invoice) {
-        const LInvoiceCustomerFacts& facts = invoice.facts;
-        if (facts.total == 0 || result != kLProcessDone)
-            return;
-        if (process.IsToStop()) {
-            result = kLProcessStopped;
-            return;
-        }
-        if (!LMoneyAdd(sum, facts.total)) {
-            result = kLProcessFailed;
-            return;
-        }
-        LCustomerTotallerListItem& item = items.emplace_back();
-        item.tDue = LInvoiceCustomerFactsDue(facts);
-        item.iTotal = facts.total;
-    });
-    if (result != kLProcessDone)
-        return result;
-    // The earliest invoices are taken as paid until the rest is below the balance.
+    const OldestDue oldest = FindOldestDue(profile, job.szCustomer, &process);
+    if (oldest.stopped)
+        return kLProcessStopped;
     char date[kLFixedBufferSize] = "";
-    if (!items.empty() && sum >= balance) {
-        // Invoices due the same day give the same date whichever is taken first.
-        std::sort(items.begin(), items.end(), DueEarlier);
-        for (size_t i = 0; i < items.size(); ++i) {
-            sum -= items[i].iTotal;
-            if (sum < balance || i + 1 == items.size()) {
-                LDateTime::GetDateYYYYHMMHDD(items[i].tDue, date);
-                break;
-            }
-        }
-    }
+    if (oldest.found)
+        LDateTime::GetDateYYYYHMMHDD(oldest.earliest, date);
     StoreOldestDue(profile, job.szCustomer, date);
     return kLProcessDone;
 }

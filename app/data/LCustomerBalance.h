@@ -6,7 +6,6 @@
 // "Customer" field, which the walks here compare ignoring case.
 
 #include "app/data/LCustomer.h"
-#include "llib/gen/LList.h"
 #include "llib/gen/LProcessInterface.h"
 
 #include <ctime>
@@ -83,21 +82,16 @@ void LCustomerCalculateOldestDueDate(LProfile& profile, const LCustomer& custome
 // Stores that date in the customer's "OldestDue"; nothing when the customer has no record.
 void LCustomerUpdateOldestDueDate(LProfile& profile, const char* customer);
 
-// One invoice of the oldest-due recomputation from the balance.
-struct LCustomerTotallerListItem {
-    time_t tDue = 0;
-    long long iTotal = 0;
-};
-
-// The job of that recomputation.
+// The job that recomputes a customer's "OldestDue" after its invoices' paid amounts moved.
 struct LCoreDataRetotalCustomerData {
     LProfile* pProfile;
     char szCustomer[kLFixedBufferSize];
 };
 
-// "OldestDue" from the stored "Balance": payments are taken to have paid the earliest
-// invoices, so the date is that of the oldest invoice still partly owed. A customer with no
-// record (renamed or deleted meanwhile) gets none. Stops between invoices when asked.
+// Stores the date of LCustomerCalculateOldestDueDate as the customer's "OldestDue": the
+// invoices say what is still owed, so credit applied or a payment left unapplied counts as
+// it is, whatever the balance. A customer with no record (renamed or deleted meanwhile) gets
+// none. Stops between invoices when asked, leaving the date as it was.
 LProcessResult Process(LProcessInterface& process, LCoreDataRetotalCustomerData& job);
 
 // The key of the customer's invoice with the latest date (ties go to the greatest key),

@@ -30,6 +30,8 @@
 
 #include <climits>
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -468,6 +470,8 @@ void RunCreditNoteDeletion(LProfile& profile, LOperationIntent& intent, const LR
         arguments.GetString(kInvoicesField, "", invoices);
         LInvoicesRepairAmounts(profile, invoices.c_str());
     }
+    // The invoices it paid owe again.
+    LCustomerUpdateOldestDueDate(profile, customer);
     profile.GetCreditNoteTempStorage().Delete(key);
     intent.End();
 }
@@ -483,11 +487,19 @@ void RunInvoiceDeletionReapply(LProfile& profile, LOperationIntent& intent,
     if (key[0])
         LInvoiceDelete(profile, key);
     LFileStoreListBase list = List(profile, kLListPayments);
+    std::set<std::string> customers;
     for (LCommaSeparatedListIteratorTemplate<char> it(payments); !it.IsFinished(); it.Next()) {
         LPayment payment;
-        if (list.Open(payment, it.GetItem().c_str()))
-            LPaymentApply(payment, profile);
+        if (!list.Open(payment, it.GetItem().c_str()))
+            continue;
+        LPaymentApply(payment, profile);
+        char customer[kLFixedBufferSize];
+        payment.GetString("Customer", "", customer);
+        customers.insert(customer);
     }
+    // The invoices the payments now pay.
+    for (const std::string& customer : customers)
+        LCustomerUpdateOldestDueDate(profile, customer.c_str());
     intent.End();
 }
 

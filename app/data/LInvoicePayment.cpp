@@ -1,5 +1,6 @@
 #include "app/data/LInvoicePayment.h"
 
+#include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentClaim.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LMoneyArithmetic.h"
@@ -91,6 +92,9 @@ Written RunInvoicePayment(LProfile& profile, LOperationIntent& intent, const LRe
             payment.Flush();
         }
         LOperationLowerBalanceOnce(profile, intent, arguments, amount);
+        char customer[kLFixedBufferSize];
+        arguments.GetString("Customer", "", customer);
+        LCustomerUpdateOldestDueDate(profile, customer);
     }
     intent.End();
     return written;

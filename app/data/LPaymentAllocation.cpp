@@ -457,8 +457,7 @@ void RunPaymentDeletion(LProfile& profile, LOperationIntent& intent, const LReco
         if (profile.GetInvoices().Open(invoice, it.GetItem().c_str()))
             LInvoiceApplyPayment(profile, invoice);
     }
-    if (!refund)
-        LCustomerUpdateOldestDueDate(profile, customer);
+    LCustomerUpdateOldestDueDate(profile, customer);
     intent.End();
 }
 
@@ -793,15 +792,7 @@ bool UseUpRefunded(long long& unapplied, long long& paidBack) {
     return unapplied > 0;
 }
 
-} // namespace
-
-long long LInvoiceApplyPayment(LProfile& profile, LInvoice& invoice) {
-    // No other allocation shares out this customer's credit meanwhile.
-    char claimed[kLFixedBufferSize];
-    invoice.GetString("Customer", "", claimed);
-    const LDocumentClaim customerClaim(profile, kLListCustomers, claimed);
-    if (!customerClaim.IsHeld())
-        return 0;
+long long ApplyPaymentsTo(LProfile& profile, LInvoice& invoice) {
     AllocationScope scope(profile, invoice.GetPrimaryKey());
     long long remaining = LInvoiceGetAmountOwed(profile, invoice);
     if (remaining <= 0)
@@ -835,13 +826,7 @@ long long LInvoiceApplyPayment(LProfile& profile, LInvoice& invoice) {
     return start - remaining;
 }
 
-long long LInvoiceApplyCreditNote(LProfile& profile, LInvoice& invoice) {
-    // No other allocation shares out this customer's credit meanwhile.
-    char claimed[kLFixedBufferSize];
-    invoice.GetString("Customer", "", claimed);
-    const LDocumentClaim customerClaim(profile, kLListCustomers, claimed);
-    if (!customerClaim.IsHeld())
-        return 0;
+long long ApplyCreditNotesTo(LProfile& profile, LInvoice& invoice) {
     AllocationScope scope(profile, invoice.GetPrimaryKey());
     // A refunded invoice has its refund covered, on the refunded side.
     long long refunded = invoice.GetAmountRefunded(profile);
@@ -880,6 +865,32 @@ long long LInvoiceApplyCreditNote(LProfile& profile, LInvoice& invoice) {
         return remaining >= 1;
     });
     return start - remaining;
+}
+
+// Applies the customer's credit to the invoice with apply under the customer's claim, so that
+// no other allocation shares that credit out meanwhile; when some was applied, the customer's
+// oldest due date is taken from its invoices before the claim goes.
+long long ApplyCustomerCredit(LProfile& profile, LInvoice& invoice,
+                              long long (*apply)(LProfile&, LInvoice&)) {
+    char customer[kLFixedBufferSize];
+    invoice.GetString("Customer", "", customer);
+    const LDocumentClaim customerClaim(profile, kLListCustomers, customer);
+    if (!customerClaim.IsHeld())
+        return 0;
+    const long long applied = apply(profile, invoice);
+    if (applied > 0)
+        LCustomerUpdateOldestDueDate(profile, customer);
+    return applied;
+}
+
+} // namespace
+
+long long LInvoiceApplyPayment(LProfile& profile, LInvoice& invoice) {
+    return ApplyCustomerCredit(profile, invoice, ApplyPaymentsTo);
+}
+
+long long LInvoiceApplyCreditNote(LProfile& profile, LInvoice& invoice) {
+    return ApplyCustomerCredit(profile, invoice, ApplyCreditNotesTo);
 }
 
 long long LInvoiceUnapplyAllPayments(LProfile& profile, LInvoice& invoice) {
@@ -1062,13 +1073,21 @@ LAllocationsUnderIntent::~LAllocationsUnderIntent() {
 
 void LInvoicesRepairAmounts(LProfile& profile, const char* keys) {
     LAllocationsUnderIntent underIntent(profile);
+    std::vector<std::string> customers;
     for (LCommaSeparatedListIteratorTemplate<char> it(keys); !it.IsFinished(); it.Next()) {
         LInvoice invoice;
         if (!profile.GetInvoices().Open(invoice, it.GetItem().c_str()))
             continue;
         invoice.UpdateAmountRefunded(profile);
         invoice.UpdateAmountPaid(profile);
+        char customer[kLFixedBufferSize];
+        invoice.GetString("Customer", "", customer);
+        if (std::find(customers.begin(), customers.end(), customer) == customers.end())
+            customers.emplace_back(customer);
     }
+    // What an interrupted allocation left owed shows in the customers' oldest due dates.
+    for (const std::string& customer : customers)
+        LCustomerUpdateOldestDueDate(profile, customer.c_str());
 }
 
 bool LPaymentAllocationIsRepair(const LRecord& arguments) {

@@ -36,7 +36,7 @@ private:
 };
 
 // Brings "AmountPaid" and "AmountRefunded" of the recorded invoices of the comma list to
-// the sums of the stored allocations.
+// the sums of the stored allocations, and their customers' "OldestDue" to what they owe.
 void LInvoicesRepairAmounts(LProfile& profile, const char* keys);
 
 // Finishes an interrupted allocation or payment deletion of that intent; false (nothing
@@ -91,7 +91,8 @@ long long LInvoiceGetAmountOwed(LProfile& profile, LInvoice& invoice);
 // in list order; answer the amount newly covered. What the customer's refunds paid back of
 // that credit (LCustomerCalculateRefundedCredit) is not there to apply. An invoice with a
 // refunded amount has that amount covered by credit notes, booked on its refunded side.
-// Under the customer's claim (LDocumentClaim.h); 0 when it was not had in time.
+// Under the customer's claim (LDocumentClaim.h); 0 when it was not had in time. When some
+// was applied, the customer's "OldestDue" follows (LCustomerUpdateOldestDueDate).
 long long LInvoiceApplyPayment(LProfile& profile, LInvoice& invoice);
 long long LInvoiceApplyCreditNote(LProfile& profile, LInvoice& invoice);
 

@@ -1,5 +1,6 @@
 #include "app/data/LSalesListRules.h"
 
+#include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentClaim.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LDocuments.h"
@@ -120,5 +121,9 @@ bool LCreditNoteListTakeBack(LProfile& profile, const std::string& key) {
     if (!OpenRecorded(profile, kLListCreditNotes, creditNote, key))
         return false;
     LCreditNoteUnapply(creditNote, profile);
+    // The invoices it paid owe again.
+    char customer[kLFixedBufferSize];
+    creditNote.GetString("Customer", "", customer);
+    LCustomerUpdateOldestDueDate(profile, customer);
     return true;
 }

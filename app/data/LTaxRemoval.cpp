@@ -1,6 +1,7 @@
 #include "app/data/LTaxRemoval.h"
 
 #include "app/data/LCreditNoteApplication.h"
+#include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentClaim.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LDocuments.h"
@@ -345,6 +346,13 @@ void RunRemoval(LProcessInterface& process, LProfile& profile, LOperationIntent&
                 return true;
             });
         }
+    }
+    // A lowered total may settle an invoice, a cut-back credit note leave one owing again.
+    if (documents.type == kLTaxRemovalInvoice || documents.type == kLTaxRemovalCreditNote) {
+        std::set<std::string> touched;
+        for (const auto& [key, change] : changes)
+            if (!change.customer.empty() && touched.insert(change.customer).second)
+                LCustomerUpdateOldestDueDate(profile, change.customer.c_str());
     }
     // The balances are on the disk; the marks End takes away may be lost to a power cut
     // (the next change of the record drops them).

@@ -569,6 +569,8 @@ bool RewriteAll(LProcessInterface& process, const LProfile& profile, const Resca
 // the rescaled parts after it; those that did not are left rescaled as they are.
 constexpr const char* kSumCustomersField = "SumCustomers";
 constexpr const char* kSumInvoicesField = "SumInvoices";
+// The customers whose "OldestDue" agreed with their invoices: a cut total may settle one.
+constexpr const char* kSumDuesField = "SumDues";
 
 std::vector<std::string> Lines(const char* text) {
     std::vector<std::string> lines;
@@ -606,10 +608,11 @@ std::vector<LCustomerFigures> CustomerSums(LProfile& profile,
     return figures;
 }
 
-// Names in arguments the customers and invoices whose sums agree with their parts now.
+// Names in arguments the customers and invoices whose sums agree with their parts now, and
+// the customers whose oldest due date agrees with their invoices.
 void NameAgreeingSums(LProfile& profile, const LStringListTemplate<char> (&keys)[kListCount],
                       LRecord& arguments) {
-    std::string customers, invoices;
+    std::string customers, invoices, dues;
     for (size_t i = 0; i < kListCount; ++i) {
         const AmountList& list = kAmountLists[i];
         if (list.kind == ListKind::kCustomers) {
@@ -619,9 +622,14 @@ void NameAgreeingSums(LProfile& profile, const LStringListTemplate<char> (&keys)
             const std::vector<LCustomerFigures> sums = CustomerSums(profile, names);
             for (size_t k = 0; k < names.size(); ++k) {
                 LRecord customer;
-                if (sums[k].fits && List(profile, list.pszList).Open(customer, names[k].c_str()) &&
-                    customer.GetInt64("Balance", 0) == sums[k].balance)
+                if (!List(profile, list.pszList).Open(customer, names[k].c_str()))
+                    continue;
+                if (sums[k].fits && customer.GetInt64("Balance", 0) == sums[k].balance)
                     customers += names[k] + "\n";
+                char due[kLFixedBufferSize];
+                customer.GetString("OldestDue", "", due);
+                if (strcmp(due, sums[k].szOldestDue) == 0)
+                    dues += names[k] + "\n";
             }
         } else if (strcmp(list.pszList, kLListInvoices) == 0) {
             for (size_t k = 0; k < keys[i].GetCount(); ++k) {
@@ -635,6 +643,7 @@ void NameAgreeingSums(LProfile& profile, const LStringListTemplate<char> (&keys)
     }
     arguments.SetString(kSumCustomersField, customers.c_str());
     arguments.SetString(kSumInvoicesField, invoices.c_str());
+    arguments.SetString(kSumDuesField, dues.c_str());
 }
 
 // Sums the named customers and invoices again from their rescaled parts; running it again
@@ -668,6 +677,18 @@ void SumAgain(LProfile& profile, const LRecord& arguments) {
             return true;
         });
     }
+    arguments.GetString(kSumDuesField, "", text);
+    const std::vector<std::string> dued = Lines(text.c_str());
+    const std::vector<LCustomerFigures> dues = CustomerSums(profile, dued);
+    for (size_t k = 0; k < dued.size(); ++k)
+        List(profile, kLListCustomers).Update(dued[k].c_str(), [&](LRecord& record) {
+            char stored[kLFixedBufferSize];
+            record.GetString("OldestDue", "", stored);
+            if (!record.GetFields().GetFirst() || strcmp(stored, dues[k].szOldestDue) == 0)
+                return false;
+            record.SetString("OldestDue", dues[k].szOldestDue);
+            return true;
+        });
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/data/LBusinessStore.h"
+#include "app/data/LCreditNoteApplication.h"
 #include "app/data/LCustomer.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentAccess.h"
@@ -7,7 +8,6 @@
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LPaymentRecording.h"
 #include "app/data/LProfile.h"
-#include "app/data/LRecordWalk.h"
 #include "app/desktop/LAccountsTransaction.h"
 #include "app/desktop/LInvoicePayNow.h"
 #include "app/desktop/LPaymentDialog.h"
@@ -247,12 +247,5 @@ void LPaymentDialog::OfferCreditNotes(const char* customer) {
         if (alert._Run() != 1)
             return;
     }
-    LForEachRecord<LCreditNote>(m_business.GetCreditNotes(), [&](LCreditNote& creditNote) {
-        char owner[kLFixedBufferSize];
-        creditNote.GetString("Customer", "", owner);
-        if (strcmp(owner, customer) == 0 &&
-            creditNote.GetTotalAppliedAmount(m_business) < creditNote.GetInt64("Total", 0))
-            LCreditNoteApplySelectedInvoices(creditNote, m_business, m_allocation.GetList());
-        return true;
-    });
+    LCustomerApplyCreditNotesToInvoices(m_business, customer, m_allocation.GetList());
 }

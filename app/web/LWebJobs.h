@@ -30,7 +30,7 @@ protected:
 };
 
 // "applypayment": "OldestDue" of the customer of payment "cust" recomputed from its
-// "Balance" (which the payment dialog moved), then back to the payments.
+// invoices (which the payment dialog settled), then back to the payments.
 class WLProcessApplyPayment : public WLProcessJob {
 public:
     using WLProcessJob::WLProcessJob;

@@ -246,25 +246,42 @@ TEST_F(LCustomerFiguresTest, OldestDueFromOpenInvoices) {
     EXPECT_EQ(Field("Customers", "A", "OldestDue"), "");
 }
 
-TEST_F(LCustomerFiguresTest, OldestDueFromTheBalance) {
-    for (const auto& [key, date, total] :
-         {std::tuple{"1", "2024-05-01", "300"}, std::tuple{"2", "2024-03-01", "400"},
-          std::tuple{"3", "2024-04-01", "500"}, std::tuple{"4", "2024-01-01", "0"}})
-        MakeRecord("Invoices", key,
-                   {{"Customer", "A"}, {"Date", date}, {"Total", total}, {"PaymentTerms", "1"}});
+// The retotal after a payment or an applied credit takes the date from what the invoices
+// still owe, whatever the stored balance says.
+TEST_F(LCustomerFiguresTest, RetotalTakesTheOldestDueFromTheInvoices) {
     struct Case {
         long long balance;
+        const char* paidMarch;
+        const char* paidApril;
+        const char* paidMay;
         const char* oldestDue;
     } cases[] = {
-        // 1200 falls to 800 after March, to 300 after April.
-        {700, "2024-04-01"}, {1200, "2024-03-01"}, {1, "2024-05-01"}, {0, ""}, {-5, ""}, {1201, ""},
+        // A payment of 500 left unapplied: March is still owed.
+        {700, "0", "0", "0", "2024-03-01"},
+        // Credit applied to March and to part of April.
+        {700, "400", "100", "0", "2024-04-01"},
+        {0, "400", "500", "0", "2024-05-01"},
+        {-5, "400", "500", "0", "2024-05-01"},
+        // Nothing owed.
+        {1200, "400", "500", "300", ""},
     };
     for (const Case& c : cases) {
         MakeCustomer("A", c.balance);
+        for (const auto& [key, date, total, paid] :
+             {std::tuple{"1", "2024-05-01", "300", c.paidMay},
+              std::tuple{"2", "2024-03-01", "400", c.paidMarch},
+              std::tuple{"3", "2024-04-01", "500", c.paidApril},
+              std::tuple{"4", "2024-01-01", "0", "0"}})
+            MakeRecord("Invoices", key,
+                       {{"Customer", "A"},
+                        {"Date", date},
+                        {"Total", total},
+                        {"AmountPaid", paid},
+                        {"PaymentTerms", "1"}});
         LCoreDataRetotalCustomerData job{&Profile(), "A"};
         StopAfter never(1000);
         EXPECT_EQ(Process(never, job), kLProcessDone);
-        EXPECT_EQ(Field("Customers", "A", "OldestDue"), c.oldestDue) << c.balance;
+        EXPECT_EQ(Field("Customers", "A", "OldestDue"), c.oldestDue) << c.balance << c.paidMarch;
         EXPECT_EQ(never.m_status[0], "取引先を再計算");
         EXPECT_EQ(never.m_status[1], "お待ちください...");
     }

@@ -1,13 +1,16 @@
 #include "app/data/LPaymentAllocation.h"
 
+#include "app/data/LCreditNoteApplication.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LInvoiceDeleteJob.h"
 #include "app/data/LKeptAllocations.h"
 #include "app/data/LPaymentRecording.h"
+#include "app/data/LSalesListRules.h"
 #include "app/data/LSortedInvoiceList.h"
 #include "llib/gen/LCommaSeparatedList.h"
 #include "tests/app/data/LDocumentTestSupport.h"
+#include "tests/app/data/LStoredFiguresCheck.h"
 #include "tests/llib/gen/LFileTestSupport.h"
 #include "tests/llib/gen/LProcessTestSupport.h"
 
@@ -16,8 +19,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -415,6 +420,89 @@ TEST_F(LPaymentAllocationTest, ARefundUsesUpTheCreditItPaysBack) {
     }
 }
 
+// Every way of applying credit, or taking it back, moves the customer's oldest due date to
+// what its invoices still owe: an invoice due 2024-03-31 and one due 2024-07-01, with 100
+// of credit that settles the earlier one or stops settling it.
+TEST_F(LPaymentAllocationTest, CreditAppliedOrTakenBackMovesTheOldestDueDate) {
+    const auto unpaidOf = [&](const std::string& customer) {
+        auto list = std::make_unique<LSortedInvoiceList>(Profile());
+        list->LoadUnpaidInvoices(customer.c_str());
+        return list;
+    };
+    struct Way {
+        const char* name;
+        bool applied; // the credit starts unapplied and is applied; else it is taken back
+        bool payment; // the credit is a payment, not a credit note
+        std::function<void(const std::string& customer)> run;
+    } ways[] = {
+        {"invoice offers credit notes", true, false,
+         [&](const std::string& c) {
+             LInvoice invoice;
+             ASSERT_TRUE(List("Invoices").Open(invoice, (c + "E").c_str()));
+             EXPECT_EQ(LInvoiceApplyCreditNote(Profile(), invoice), 100);
+         }},
+        {"invoice offers payments", true, true,
+         [&](const std::string& c) {
+             LInvoice invoice;
+             ASSERT_TRUE(List("Invoices").Open(invoice, (c + "E").c_str()));
+             EXPECT_EQ(LInvoiceApplyPayment(Profile(), invoice), 100);
+         }},
+        {"apply dialog", true, false,
+         [&](const std::string& c) {
+             LCreditNote creditNote;
+             ASSERT_TRUE(List("CreditNotes").Open(creditNote, (c + "N").c_str()));
+             auto list = unpaidOf(c);
+             LSortedInvoice* row = list->Find((c + "E").c_str());
+             ASSERT_NE(row, nullptr);
+             row->iApplied = 100;
+             EXPECT_EQ(LCreditNoteRecordApplication(Profile(), creditNote, *list),
+                       LClaimState::kCurrent);
+         }},
+        {"refund offers credit notes", true, false,
+         [&](const std::string& c) {
+             auto list = unpaidOf(c);
+             EXPECT_TRUE(LCustomerApplyCreditNotesToInvoices(Profile(), c.c_str(), *list));
+         }},
+        {"credit note deleted", false, false,
+         [&](const std::string& c) {
+             EXPECT_TRUE(LCreditNoteDelete(Profile(), (c + "N").c_str()));
+         }},
+        {"credit note taken back", false, false,
+         [&](const std::string& c) { EXPECT_TRUE(LCreditNoteListTakeBack(Profile(), c + "N")); }},
+    };
+    int n = 0;
+    for (const Way& way : ways) {
+        const std::string c = "C" + std::to_string(n++);
+        const long long credit = way.applied ? 0 : 100;
+        // The credit is in the balance whether applied or not.
+        MakeRecord("Customers", c.c_str(),
+                   {{"Name", c},
+                    {"Balance", "100"},
+                    {"OldestDue", way.applied ? "2024-03-31" : "2024-07-01"}});
+        MakeRecord("Invoices", (c + "E").c_str(),
+                   {{"Customer", c},
+                    {"Date", "2024-03-01"},
+                    {"Total", "100"},
+                    {"AmountPaid", std::to_string(credit)}});
+        MakeRecord("Invoices", (c + "L").c_str(),
+                   {{"Customer", c}, {"Date", "2024-06-01"}, {"Total", "100"}});
+        const std::string keys = way.applied ? "" : c + "E";
+        const char* amounts = way.applied ? "" : "\"100\"";
+        if (way.payment)
+            MakePayment((c + "P").c_str(), 100, keys.c_str(), amounts, false, c.c_str());
+        else
+            MakeCreditNote((c + "N").c_str(), 100, keys.c_str(), amounts, c.c_str());
+
+        way.run(c);
+        EXPECT_EQ(Paid((c + "E").c_str()), way.applied ? "100" : "0") << way.name;
+        EXPECT_EQ(Field("Customers", c.c_str(), "OldestDue"),
+                  way.applied ? "2024-07-01" : "2024-03-31")
+            << way.name;
+    }
+    // Balances and paid amounts follow too, and no other customer's date is off.
+    tallion_test::ExpectStoredFiguresFromRecords(Profile());
+}
+
 TEST_F(LPaymentAllocationTest, DeletingAnInvoiceTakesItsAllocationsAndReappliesItsPayments) {
     MakeCustomer("A", 0);
     MakeInvoice("I", 100, 80, 10);
@@ -766,7 +854,8 @@ TEST_F(LPaymentAllocationTest, DeletingAPaymentOrARefund) {
     EXPECT_EQ(Field("Customers", "A", "OldestDue"), "");
 
     // A refund takes every credit-note allocation of its customer to the refunded invoices
-    // with it, whatever their side; the oldest due date stays.
+    // with it, whatever their side; I2 owes again what N2 paid, and the oldest due date is
+    // taken from what the invoices owe.
     MakeRecord("Customers", "A", {{"Balance", "100"}, {"OldestDue", "2000-01-01"}});
     MakeInvoice("I2", 100, 95, 0);
     MakeInvoice("I3", 100, 10);
@@ -783,7 +872,7 @@ TEST_F(LPaymentAllocationTest, DeletingAPaymentOrARefund) {
     EXPECT_EQ(Amounts("CreditNotes", "M"), "\"5\"");
     EXPECT_EQ(Refunded("I2"), "0");
     EXPECT_EQ(Paid("I2"), "85");
-    EXPECT_EQ(Field("Customers", "A", "OldestDue"), "2000-01-01");
+    EXPECT_EQ(Field("Customers", "A", "OldestDue"), "2024-05-01");
 }
 
 TEST_F(LPaymentAllocationTest, TwoProcessesApplyingToOneInvoiceLoseNothing) {

@@ -1,6 +1,7 @@
 #pragma once
 // The stored figures of a business checked against what the data layer computes from its
-// documents: every customer's "Balance" and every recorded invoice's "AmountPaid".
+// documents: every customer's "Balance" and "OldestDue" and every recorded invoice's
+// "AmountPaid".
 
 #include "app/data/LCustomer.h"
 #include "app/data/LCustomerBalance.h"
@@ -18,6 +19,10 @@ inline void ExpectStoredFiguresFromRecords(LProfile& business) {
             long long balance = 0;
             EXPECT_TRUE(LCustomerCalculateBalance(business, customer, false, balance));
             EXPECT_EQ(customer.GetInt64("Balance", 0), balance) << customer.GetPrimaryKey();
+            char oldestDue[kLFixedBufferSize], stored[kLFixedBufferSize];
+            LCustomerCalculateOldestDueDate(business, customer, oldestDue);
+            customer.GetString("OldestDue", "", stored);
+            EXPECT_STREQ(stored, oldestDue) << customer.GetPrimaryKey();
             return true;
         });
     LForEachRecord<LInvoice>(business.GetInvoices(), [&](LInvoice& invoice) {

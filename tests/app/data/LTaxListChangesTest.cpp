@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -539,6 +540,41 @@ TEST_F(LTaxListChangesTest, ApplicationsFollowTheDocumentsARemovalChanges) {
         EXPECT_EQ(Field("Customers", "A", "Balance"), "108667");
         tallion_test::ExpectStoredFiguresFromRecords(Profile());
     }
+}
+
+// A removal that settles the customer's oldest open invoice (its total falls to what it was
+// paid) and cuts back a credit note, so that a later invoice owes again: the customer's
+// oldest due date moves from the first to the second.
+TEST_F(LTaxListChangesTest, ARemovalMovesTheOldestDueDateToWhatIsStillOwed) {
+    MakeCustomer("A", 80);
+    MakeDocument("Invoices", "E", "A", false);
+    MakeRecord("Invoices", "L", {{"Customer", "A"}, {"Total", "2180"}, {"AmountPaid", "2180"}});
+    MakeDocument("CreditNotes", "N", "A", false);
+    MakeRecord("Payments", "P",
+               {{"Customer", "A"},
+                {"Amount", "2100"},
+                {"InvoiceNumber", "E"},
+                {"InvoiceAmounts", "\"2100\""}});
+    for (const auto& [list, key, field, value] :
+         {std::tuple{"Invoices", "E", "Date", "2026-01-01"},
+          std::tuple{"Invoices", "E", "AmountPaid", "2100"},
+          std::tuple{"Invoices", "L", "Date", "2026-03-01"},
+          std::tuple{"CreditNotes", "N", "InvoiceNumbers", "L"},
+          std::tuple{"CreditNotes", "N", "InvoiceAmounts", "\"2180\""}}) {
+        LRecord record;
+        ASSERT_TRUE(List(list).Open(record, key));
+        record.SetString(field, value);
+        ASSERT_TRUE(record.Flush());
+    }
+    LCustomerUpdateOldestDueDate(Profile(), "A");
+    ASSERT_EQ(Field("Customers", "A", "OldestDue"), "2026-01-31");
+
+    LProcessInterfaceVoid quiet;
+    ASSERT_TRUE(LTaxRemoveFromDocuments(quiet, Profile(), "軽減", kLTaxRemovalDeleted));
+    EXPECT_EQ(Field("Invoices", "E", "Total"), "2100");
+    EXPECT_EQ(Field("Invoices", "L", "AmountPaid"), "2100");
+    EXPECT_EQ(Field("Customers", "A", "OldestDue"), "2026-03-31");
+    tallion_test::ExpectStoredFiguresFromRecords(Profile());
 }
 
 // Kills a writer that removes taxes from many documents at random moments; after the next

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 using web_kit::Encode;
@@ -29,8 +31,12 @@ protected:
     void SetUp() override {
         InvoicePagesTest::SetUp();
         web_kit::SeedRecord("", kLListItems, "A1", {{"Description", "部品"}, {"Value", "1000"}});
-        web_kit::SeedRecord("", kLListCustomers, kYamada, {{"Name", kYamada}, {"Balance", "4500"}});
-        web_kit::SeedRecord("", kLListCustomers, kSato, {{"Name", kSato}, {"Balance", "900"}});
+        // As recording their invoices of 1 March leaves them.
+        for (const auto& [customer, balance] :
+             {std::pair{kYamada, "4500"}, std::pair{kSato, "900"}})
+            web_kit::SeedRecord(
+                "", kLListCustomers, customer,
+                {{"Name", customer}, {"Balance", balance}, {"OldestDue", "2026-03-31"}});
         Invoice("1001", kYamada, "3000");
         Invoice("1003", kYamada, "1500");
         Invoice("2001", kSato, "900");

@@ -130,24 +130,31 @@ TEST_F(WebJobsTest, OneRequestMakesAtMostTheCapOfATemplate) {
               std::string::npos);
 }
 
-TEST_F(WebJobsTest, ApplyPaymentSetsTheOldestDueFromTheBalanceAndCanBeRepeated) {
-    // Due 1 March (1,000) and 1 April (2,000); 1,500 still owed after the payment.
+TEST_F(WebJobsTest, ApplyPaymentSetsTheOldestDueFromTheInvoicesAndCanBeRepeated) {
+    // Due 1 March (1,000) and 1 April (2,000); the payment of 1,500 settled March and paid
+    // 500 of April.
     web_kit::SeedRecord("", kLListCustomers, "山田商店",
                         {{"Name", "山田商店"}, {"Balance", "1500"}, {"OldestDue", "2026-03-01"}});
     web_kit::SeedRecord("", kLListInvoices, "1001",
                         {{"Customer", "山田商店"},
                          {"Date", "2026-01-30"},
                          {"Total", "1000"},
+                         {"AmountPaid", "1000"},
                          {"PaymentTerms", "2"},
                          {"PaymentTermsDays", "30"}});
     web_kit::SeedRecord("", kLListInvoices, "1002",
                         {{"Customer", "山田商店"},
                          {"Date", "2026-03-02"},
                          {"Total", "2000"},
+                         {"AmountPaid", "500"},
                          {"PaymentTerms", "2"},
                          {"PaymentTermsDays", "30"}});
     web_kit::SeedRecord("", kLListPayments, "P1",
-                        {{"Customer", "山田商店"}, {"Amount", "1500"}, {"Date", "2026-03-10"}});
+                        {{"Customer", "山田商店"},
+                         {"Amount", "1500"},
+                         {"Date", "2026-03-10"},
+                         {"InvoiceNumber", "1001,1002"},
+                         {"InvoiceAmounts", "\"1000\",\"500\""}});
     ASSERT_TRUE(StartAt("2026-03-20")) << Service().Errors();
     web_kit::WebClient admin(Port()), viewer(Port());
     ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
