@@ -2,6 +2,7 @@
 // a stored payment edited without a change, with another amount and with another
 // customer, the refund limit, the first record-action question and an invoice changed by
 // another user meanwhile; each checked in the stored records.
+#include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LPaymentAllocation.h"
@@ -369,6 +370,8 @@ TEST_P(PaymentChangedMeanwhileTest, TheInvoicesAreShownAnewAndTheNextOkRecords) 
     PassFirstUse();
     // Its credit has no document behind it, which the figures' check would count.
     List("Customers").Delete("C");
+    // B's oldest due date as recording its invoice would have left it.
+    LCustomerUpdateOldestDueDate(Profile(), "B");
     Kit().Answer(c.refusal, "OK");
     char key[kLFixedBufferSize] = {};
     EXPECT_TRUE(RunPayment(key, "A", "", false, [&](UserSteps& user) {
