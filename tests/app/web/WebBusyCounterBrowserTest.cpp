@@ -47,20 +47,6 @@ protected:
     static std::string Text(web_kit::Browser& browser) {
         return browser.Eval("return document.body.innerText;");
     }
-    // Two A1 for 山田商店 on the open editor, the totals back from the server.
-    static void FillOneLine(web_kit::Browser& browser) {
-        ASSERT_EQ(web_kit::ChooseCustomer(browser, "山田商店"), "山田商店");
-        ASSERT_TRUE(browser.Click("#\\31 48"));
-        ASSERT_TRUE(browser.WaitFor("document.getElementById('401') !== null"));
-        EXPECT_EQ(
-            browser.Eval("function set(id, value, event) { var c = document.getElementById(id); "
-                         "c.value = value; c.dispatchEvent(new Event(event)); }"
-                         "set('401', 'A1', 'change'); set('400', '2', 'blur'); return 'ok';"),
-            "ok");
-        ASSERT_TRUE(
-            browser.WaitFor("document.getElementById('textt').textContent.indexOf('2,200') >= 0"))
-            << browser.Eval("return document.getElementById('textt').textContent;");
-    }
 };
 
 TEST_F(WebBusyCounterBrowserTest, ANewDocumentsPageAnswersBusyWhileItsCounterIsHeld) {
@@ -98,7 +84,7 @@ TEST_F(WebBusyCounterBrowserTest, ARecordingWhileTheCounterIsHeldKeepsTheFormAnd
     for (const NewDocument& document : kNewDocuments) {
         SCOPED_TRACE(document.page);
         ASSERT_TRUE(browser.Open(Url(document.page)));
-        ASSERT_NO_FATAL_FAILURE(FillOneLine(browser));
+        ASSERT_NO_FATAL_FAILURE(web_kit::FillOneLine(browser));
         {
             const auto held = HoldCounter(document);
             ASSERT_TRUE(browser.Click("#\\35 4546"));

@@ -236,6 +236,21 @@ inline std::string ChooseCustomer(Browser& browser, const std::string& customer)
                         "document.getElementById('109').value;");
 }
 
+// The open editor filled for the customer with a line of two A1, whose totals come back from
+// the server (2,000 and the default 10 %).
+inline void FillOneLine(Browser& browser, const std::string& customer = "山田商店") {
+    ASSERT_EQ(ChooseCustomer(browser, customer), customer);
+    ASSERT_TRUE(browser.Click("#\\31 48"));
+    ASSERT_TRUE(browser.WaitFor("document.getElementById('401') !== null"));
+    EXPECT_EQ(browser.Eval("function set(id, value, event) { var c = document.getElementById(id); "
+                           "c.value = value; c.dispatchEvent(new Event(event)); }"
+                           "set('401', 'A1', 'change'); set('400', '2', 'blur'); return 'ok';"),
+              "ok");
+    ASSERT_TRUE(
+        browser.WaitFor("document.getElementById('textt').textContent.indexOf('2,200') >= 0"))
+        << browser.Eval("return document.getElementById('textt').textContent;");
+}
+
 // The open editor filled for the customer: a line of two A1 and a line of work for 500,
 // whose totals come back from the server (2,500 and the default 10 %).
 inline void FillTwoLines(Browser& browser, const std::string& customer = "山田商店") {

@@ -21,17 +21,7 @@ protected:
     void FillNewOrder(web_kit::Browser& browser) {
         ASSERT_TRUE(browser.Open(
             Url("orderprop?onok=orderlist&oncancel=orderlist&type=recorded&dialogtype=order")));
-        ASSERT_EQ(web_kit::ChooseCustomer(browser, "山田商店"), "山田商店");
-        ASSERT_TRUE(browser.Click("#\\31 48"));
-        EXPECT_EQ(
-            browser.Eval("function set(id, value, event) { var c = document.getElementById(id); "
-                         "c.value = value; c.dispatchEvent(new Event(event)); }"
-                         "set('401', 'A1', 'change'); set('400', '2', 'blur'); return 'ok';"),
-            "ok");
-        // The totals come back from the server: 2,000 and the default 10 %.
-        ASSERT_TRUE(
-            browser.WaitFor("document.getElementById('textt').textContent.indexOf('2,200') >= 0"))
-            << browser.Eval("return document.getElementById('textt').textContent;");
+        web_kit::FillOneLine(browser);
     }
     std::vector<std::string> Orders() { return Keys(kLListOrders); }
 };
