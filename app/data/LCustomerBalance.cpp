@@ -31,10 +31,13 @@ LFileStoreListBase CustomersOf(const LProfile& profile) {
 }
 
 // Stores the date as the customer's oldest due date, while the customer is stored: one
-// renamed or deleted meanwhile gets no record holding the date alone.
+// renamed or deleted meanwhile gets no record holding the date alone. A date as stored is not
+// written again, so that the lists do not read the customer anew for nothing.
 void StoreOldestDue(const LProfile& profile, const char* customer, const char* date) {
     CustomersOf(profile).Update(customer, [date](LRecord& record) {
-        if (!record.GetFields().GetFirst())
+        char stored[kLFixedBufferSize];
+        record.GetString(kOldestDueField, "", stored);
+        if (!record.GetFields().GetFirst() || strcmp(stored, date) == 0)
             return false;
         record.SetString(kOldestDueField, date);
         return true;

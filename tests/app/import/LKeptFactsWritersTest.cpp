@@ -593,8 +593,9 @@ TEST_F(LKeptFactsWritersTest, TheOtherListsFollowEveryWriter) {
         {"a credit note replaced from outside",
          [&] { replaceFromOutside("CreditNotes", "C-1", "Total=300", "Total=800"); },
          "C-1 800 500 1003|", "", 1},
+        // The invoice it paid owes again: its customer's oldest due date moves too.
         {"the desktop's credit note taken back",
-         [&] { ASSERT_TRUE(LCreditNoteListTakeBack(Profile(), "C-1")); }, "C-1 800 800 |", "", 1},
+         [&] { ASSERT_TRUE(LCreditNoteListTakeBack(Profile(), "C-1")); }, "C-1 800 800 |", "", 2},
         {"a customer's file removed from outside",
          [&] { ASSERT_EQ(unlink(RecordPath("Customers", "Kato").c_str()), 0); },
          "customers:", "Kato|", 0},
