@@ -62,6 +62,11 @@ LCreditNoteDialog::LCreditNoteDialog(LProfile& business, const char* key, const 
       m_bPromptApply(!noApplyPrompt) {
     utf8strlcpy(m_szCreditNoteKey, key ? key : "", sizeof m_szCreditNoteKey);
     m_bNew = !m_szCreditNoteKey[0] || fromInvoice;
+    // The credit note made from an invoice takes a draft's key; the number is the invoice's.
+    if (fromInvoice) {
+        utf8strlcpy(m_szGivenInvoice, m_szCreditNoteKey, sizeof m_szGivenInvoice);
+        m_szCreditNoteKey[0] = 0;
+    }
     if (!m_bNew) {
         // Read-only as applied now; applied later, its saves find it changed.
         m_document.Remember(m_szCreditNoteKey);
@@ -76,6 +81,10 @@ LCreditNoteDialog::~LCreditNoteDialog() = default;
 
 bool LCreditNoteDialog::Open(QWidget* parentView) {
     m_pParentView = parentView;
+    // A new credit note's draft comes before its window.
+    if (m_bNew && !m_document.CreateDraftOrTell(parentView, m_bFromInvoice ? "" : m_pGivenCustomer,
+                                                m_szCreditNoteKey))
+        return false;
     return LResizableDialog::Open(parentView, kWindowName, kWindowWidth, kWindowHeight,
                                   kWindowMinWidth, kWindowMinHeight);
 }
@@ -102,7 +111,7 @@ void LCreditNoteDialog::InitDialog() {
     CreateControls();
     if (m_bFromInvoice)
         FillFromInvoice();
-    else if (!m_szCreditNoteKey[0])
+    else if (m_bNew)
         FillNew();
     else
         FillEdit();
@@ -168,21 +177,13 @@ void LCreditNoteDialog::CreateBottomControls() {
     AddButton(kCmHelp);
 }
 
-bool LCreditNoteDialog::CreateDraft(const char* customer) {
-    return m_document.CreateDraft(customer, m_szCreditNoteKey);
-}
-
 void LCreditNoteDialog::FillFromInvoice() {
-    char invoice[kLFixedBufferSize];
-    utf8strlcpy(invoice, m_szCreditNoteKey, sizeof invoice);
-    CreateDraft("");
     SetCaption(kNewCaption);
     // The invoice's lines are copied; it is no source invoice, so no stock comes back.
-    ApplyInvoice(invoice);
+    ApplyInvoice(m_szGivenInvoice);
 }
 
 void LCreditNoteDialog::FillNew() {
-    CreateDraft(m_pGivenCustomer);
     SetCaption(kNewCaption);
     DTPInitDateTimeLocal(kIdCrnDate);
     if (m_pGivenCustomer[0]) {

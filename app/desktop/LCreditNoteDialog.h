@@ -80,7 +80,9 @@ public:
                       bool noApplyPrompt);
     ~LCreditNoteDialog() override;
 
-    // Runs the editor modally with its saved size; true when it recorded or saved.
+    // Runs the editor modally with its saved size; true when it recorded or saved. A new
+    // credit note's draft is made first: when it cannot be, the operator is told that the data
+    // is busy and no window opens (false).
     bool Open(QWidget* parentView);
     int OKButtonWidthGet() const;
 
@@ -146,7 +148,6 @@ private:
     void CreateControls();
     void CreateHeaderControls();
     void CreateBottomControls();
-    bool CreateDraft(const char* customer);
     void FillFromInvoice();
     void FillNew();
     void FillEdit();
@@ -172,6 +173,8 @@ private:
     QWidget* m_pParentView = nullptr;
     char m_szCreditNoteKey[kLFixedBufferSize] = {};
     const char* m_pGivenCustomer;
+    // The invoice a credit note is made from (its lines copied).
+    char m_szGivenInvoice[kLFixedBufferSize] = {};
     char m_szCurrentCustomer[kLFixedBufferSize] = {};
     char m_szSourceOrder[kLFixedBufferSize] = {};
     char m_szSourceInvoice[kLFixedBufferSize] = {};

@@ -211,9 +211,12 @@ bool LCreditNoteDialog::CmRecord() {
     if (editsRecorded)
         edit.Finish();
     // A credit note already recorded stays where it is, under its number.
+    const LFileWaitWatch watch;
     if (IsKeyOf(kLListCreditNotesDrafts, m_szCreditNoteKey) &&
-        !LCreditNoteRecord(m_business, m_szCreditNoteKey, false))
+        !LCreditNoteRecord(m_business, m_szCreditNoteKey, false)) {
+        LTellRecordingBusy(hWindow, watch, m_document.KindName());
         return false;
+    }
     LCreditNote recorded;
     if (!LCreditNoteOpen(m_business, recorded, m_szCreditNoteKey))
         return false;

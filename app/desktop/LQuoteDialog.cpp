@@ -70,12 +70,21 @@ LQuoteDialog::LQuoteDialog(LProfile& business, const char* number, const char* c
     utf8strlcpy(m_szQuoteKey, number ? number : "", sizeof m_szQuoteKey);
     utf8strlcpy(m_szGivenCustomer, customer ? customer : "", sizeof m_szGivenCustomer);
     m_bNewQuote = !m_szQuoteKey[0] || copy;
+    // The copy takes a draft's key; the number is the copied quote's.
+    if (copy) {
+        utf8strlcpy(m_szGivenQuote, m_szQuoteKey, sizeof m_szGivenQuote);
+        m_szQuoteKey[0] = 0;
+    }
 }
 
 LQuoteDialog::~LQuoteDialog() = default;
 
 bool LQuoteDialog::Open(QWidget* parentView) {
     m_pParentView = parentView;
+    // A new quote's draft comes before its window.
+    if (m_bNewQuote &&
+        !m_document.CreateDraftOrTell(parentView, m_bCopy ? m_szGivenCustomer : "", m_szQuoteKey))
+        return false;
     return LResizableDialog::Open(parentView, kWindowName, kWindowWidth, kWindowHeight,
                                   kWindowMinWidth, kWindowMinHeight);
 }
@@ -93,14 +102,10 @@ void LQuoteDialog::InitDialog() {
     TimerInit(*this);
     CreateControls();
     if (m_bCopy) {
-        char source[kLFixedBufferSize];
-        utf8strlcpy(source, m_szQuoteKey, sizeof source);
-        CreateDraft(m_szGivenCustomer);
         SetCaption(kNewCaption);
-        ApplyQuote(source);
-        m_szLinkedInvoice[0] = 0;
+        ApplyQuote(m_szGivenQuote);
         SetButtonText(kIdQuoInvoice, "請求書に変換");
-    } else if (m_szQuoteKey[0]) {
+    } else if (!m_bNewQuote) {
         char caption[kLFixedBufferSize];
         tplsnprintf(caption, sizeof caption, kEditCaption, m_szQuoteKey);
         SetCaption(caption);
@@ -165,15 +170,11 @@ void LQuoteDialog::CreateControls() {
 }
 
 void LQuoteDialog::FindLinkedInvoice() {
-    LSalesEditorFindLinkedInvoice(m_business, "QuoteNumber", m_szQuoteKey, m_szLinkedInvoice);
-}
-
-bool LQuoteDialog::CreateDraft(const char* customer) {
-    return m_document.CreateDraft(customer, m_szQuoteKey);
+    LSalesEditorFindLinkedInvoice(m_business, "QuoteNumber", m_bNewQuote ? "" : m_szQuoteKey,
+                                  m_szLinkedInvoice);
 }
 
 void LQuoteDialog::FillNew() {
-    CreateDraft("");
     SetCaption(kNewCaption);
     DTPInitDateTimeLocal(kIdQuoDate);
     SetCheck(kIdQuoSameAsBillTo, true);

@@ -72,7 +72,9 @@ public:
                  bool noPreview);
     ~LQuoteDialog() override;
 
-    // Runs the editor modally with its saved size; true when it recorded or saved.
+    // Runs the editor modally with its saved size; true when it recorded or saved. A new
+    // quote's draft is made first: when it cannot be, the operator is told that the data is
+    // busy and no window opens (false).
     bool Open(QWidget* parentView);
 
     void InitDialog() override;
@@ -127,7 +129,6 @@ public:
 private:
     void CreateControls();
     void FindLinkedInvoice();
-    bool CreateDraft(const char* customer);
     void FillNew();
     void FillTail();
     void DelayedInit();
@@ -147,6 +148,8 @@ private:
     QWidget* m_pParentView = nullptr;
     char m_szQuoteKey[kLFixedBufferSize] = {};
     char m_szGivenCustomer[kLFixedBufferSize] = {};
+    // The quote a copy is made from.
+    char m_szGivenQuote[kLFixedBufferSize] = {};
     char m_szCurrentCustomer[kLFixedBufferSize] = {};
     char m_szPreviousCustomer[kLFixedBufferSize] = {};
     char m_szLinkedInvoice[kLFixedBufferSize] = {};

@@ -161,9 +161,12 @@ bool LQuoteDialog::CmRecord() {
         if (!LQuoteOpen(m_business, quote, m_szQuoteKey) || !SaveQuote(quote))
             return false;
     }
+    const LFileWaitWatch watch;
     if (IsKeyOf(kLListQuotesDrafts, m_szQuoteKey) && !IsKeyOf(kLListQuotes, m_szQuoteKey) &&
-        !LQuoteRecord(m_business, m_szQuoteKey, false))
+        !LQuoteRecord(m_business, m_szQuoteKey, false)) {
+        LTellRecordingBusy(hWindow, watch, m_document.KindName());
         return false;
+    }
     LQuote quote;
     if (!LQuoteOpen(m_business, quote, m_szQuoteKey))
         return false;
