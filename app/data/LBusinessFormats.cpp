@@ -1,6 +1,7 @@
 #include "app/data/LBusinessFormats.h"
 
 #include "app/data/LProfile.h"
+#include "app/data/LRegionalDefaults.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LMoneyFormat.h"
 #include "llib/gen/LNumberFormat.h"
@@ -74,28 +75,20 @@ void RemoveFirst(char* text, const char* pattern) {
 // The yen sign comes half-width from keyboards and web pages and full-width from the
 // system locales: a business that writes either takes both. One that writes 円 after the
 // number is surely in yen and takes the signs as well; the sign alone may be the yuan's.
-constexpr const char* kYenSigns[] = {"¥", "￥"};
-constexpr const char* kYenSpellings[] = {"¥", "￥", "円"};
-
-template <size_t N>
-bool IsOneOf(const char* symbol, const char* const (&spellings)[N]) {
-    for (const char* spelling : spellings)
-        if (strcmp(symbol, spelling) == 0)
-            return true;
-    return false;
-}
+constexpr const char* kYenWord = "円";
+constexpr const char* kYenSpellings[] = {"¥", "￥", kYenWord};
 
 // Removes the first currency symbol of the text, the business's own or another spelling
 // of the yen that it takes.
 void RemoveFirstSymbol(char* text, const char* symbol) {
-    const bool signs = IsOneOf(symbol, kYenSigns);
-    if (!signs && !IsOneOf(symbol, kYenSpellings)) {
+    const bool signs = LIsYenSign(symbol);
+    if (!signs && strcmp(symbol, kYenWord) != 0) {
         RemoveFirst(text, symbol);
         return;
     }
     const char* first = nullptr;
     for (const char* spelling : kYenSpellings) {
-        if (signs && !IsOneOf(spelling, kYenSigns))
+        if (signs && !LIsYenSign(spelling))
             continue;
         const char* found = strstr(text, spelling);
         if (found && (!first || found < first)) {

@@ -27,7 +27,8 @@ struct CurrencyNames {
 
 constexpr const char* kEuroSymbol = "€";
 constexpr const char* kPoundSymbol = "£";
-// The system locales of Japan write the yen sign in its full-width form.
+// The system locales of Japan write the yen sign in its full-width form, keyboards and web
+// pages in its half-width one.
 constexpr const char* kYenSymbols[] = {"¥", "￥"};
 
 constexpr CurrencyNames kEuroNames = {nullptr, "ユーロ", "セント"};
@@ -85,7 +86,7 @@ void LGetLocaleCurrencyFullName(const char* currencySymbol, char* name, char* mi
     char country[kLFixedBufferSize];
     LGetLocationCountryISO3166(country);
     // The yen sign, also used for the yuan.
-    if (IsOneOf(currencySymbol, kYenSymbols)) {
+    if (LIsYenSign(currencySymbol)) {
         CopyNames(ForCountry(kYenNames, country), name, minorUnitName);
         return;
     }
@@ -111,4 +112,8 @@ void LOptionsSetRegionalDefaults(const LBusinessStore& business, const char* cou
     LCompanyOptions company;
     LOptionRecordOpen(business, company);
     company.SetString("PaymentMethodsList", kPaymentMethods);
+}
+
+bool LIsYenSign(const char* symbol) {
+    return IsOneOf(symbol, kYenSymbols);
 }

@@ -14,6 +14,8 @@ class LOrderOptions;
 void LGetLocationCountryISO3166(char* out);
 // True when tax lines take the value-added-tax forms: not in the US or Hong Kong.
 bool IsVATApplicable();
+// Whether the symbol is the yen sign, half-width or full-width.
+bool LIsYenSign(const char* symbol);
 // The name of a currency and of its minor unit for a currency symbol, in the system
 // locale's country. Both outs hold kLFixedBufferSize bytes.
 void LGetLocaleCurrencyFullName(const char* currencySymbol, char* name, char* minorUnitName);
