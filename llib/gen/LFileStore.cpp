@@ -9,6 +9,7 @@
 #include "llib/gen/LLog.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LRecordText.h"
+#include "llib/gen/LWriteFailureWatch.h"
 
 #include <cerrno>
 #include <cstring>
@@ -425,6 +426,8 @@ LFileStoreSaveResult LFileStoreListBase::Save(LRecord& record, bool createOnly) 
     } else {
         result = WriteWithNewKey(record) ? kLFileStoreSaved : kLFileStoreSaveFailed;
     }
+    if (result == kLFileStoreSaveFailed)
+        LWriteFailureReport();
     if (result != kLFileStoreSaved)
         return result;
     ClearChangedFlags(record);

@@ -4,6 +4,7 @@
 #include "llib/gen/LFile.h"
 #include "llib/gen/LFileUserWait.h"
 #include "llib/gen/LPrintf.h"
+#include "llib/gen/LWriteFailureWatch.h"
 #include "llib/gen/LWriteFile.h"
 
 #include <cerrno>
@@ -324,14 +325,17 @@ bool LTemporaryFile::Write(const char* folder, const void* data, size_t length, 
     SweepOnceInAWhile(folder);
     m_descriptor = CreateTemporaryFile(m_szPath, folder, mode);
     if (m_descriptor < 0) {
+        LWriteFailureReport();
         m_szPath[0] = 0;
         return false;
     }
     bool written = flock(m_descriptor, LOCK_EX | LOCK_NB) == 0 &&
                    LWriteFileRef(m_descriptor).WriteBytes(data, length) &&
                    (IsUnsynced(folder) || fsync(m_descriptor) == 0);
-    if (!written)
+    if (!written) {
+        LWriteFailureReport();
         Drop();
+    }
     return written;
 }
 
@@ -349,9 +353,13 @@ bool LTemporaryFile::Moved(bool renamed) {
 bool LTemporaryFile::Rename(const char* target, bool exclusive) const {
     if (m_descriptor < 0)
         return false;
-    if (exclusive)
-        return renameat2(AT_FDCWD, m_szPath, AT_FDCWD, target, RENAME_NOREPLACE) == 0;
-    return rename(m_szPath, target) == 0;
+    const bool renamed =
+        exclusive ? renameat2(AT_FDCWD, m_szPath, AT_FDCWD, target, RENAME_NOREPLACE) == 0
+                  : rename(m_szPath, target) == 0;
+    // A taken name is an answer, not a failure.
+    if (!renamed && errno != EEXIST)
+        LWriteFailureReport();
+    return renamed;
 }
 
 bool LTemporaryFile::MoveOver(const char* target) {

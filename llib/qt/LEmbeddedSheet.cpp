@@ -1,11 +1,14 @@
 #include "llib/qt/LEmbeddedSheet.h"
 
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LWriteFailureWatch.h"
+#include "llib/qt/LAlert.h"
 #include "llib/qt/LControlParking.h"
 #include "llib/qt/LStatusBar.h"
 #include "llib/qt/LToolBar.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -268,15 +271,31 @@ bool LEmbeddedSheet::CmOk() {
             if (!page || !page->bInitialised)
                 continue;
             page->BubbleTipHide();
-            if ((page->*step)())
+            // A page that saved but could not write stops the save as a refusal does (the
+            // last step's work tells its own failures).
+            const LWriteFailureWatch writes;
+            const bool done = (page->*step)();
+            const bool writeFailed = step == &LEmbeddedPage::CmOk && writes.Count() != 0;
+            if (done && !writeFailed)
                 continue;
             SelectTreeItem(page->pTreeItem);
+            if (writeFailed)
+                TellWriteFailed(writes.FirstError());
             // A page that refused while hidden shows its reason once it is in front.
             page->BubbleTipMove(page->bubbleTip);
             return false;
         }
     }
     return true;
+}
+
+void LEmbeddedSheet::TellWriteFailed(int error) {
+    const std::string text =
+        std::string("設定を保存できませんでした。") + LWriteFailureCause(error);
+    LAlert alert(hWindow, text.c_str(), "設定の保存");
+    alert.iStyle = kLAlertStyleCritical;
+    alert.SetButtonText(1, "OK");
+    alert._Run();
 }
 
 bool LEmbeddedSheet::CmCancel() {

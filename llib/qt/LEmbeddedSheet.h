@@ -39,8 +39,9 @@ public:
     void InitDialog() override;
     void DestroyDialog() override;
     // Asks the pages that were shown, in order, to check, then to save, then to do what
-    // must come whole and last; the first that refuses comes to the front, and a refusal
-    // in the checks leaves every page unsaved.
+    // must come whole and last; the first that refuses, or whose writes failed (said in
+    // an alert with the cause), comes to the front, and a refusal in the checks leaves
+    // every page unsaved.
     bool CmOk() override;
     // Asks the pages that were shown, in order; the first that refuses keeps the sheet open.
     bool CmCancel() override;
@@ -72,6 +73,8 @@ public:
     LGUILayoutTabAreaCell* pPageArea = nullptr;
 
 protected:
+    // "設定を保存できませんでした。" with the cause of the failed write (an errno).
+    void TellWriteFailed(int error);
     bool IsPageIndex(int index) const { return index >= 0 && size_t(index) < pages.GetSize(); }
     // The tree beside the page area, Back and the title above the pages, the button row.
     void BuildLayout();
