@@ -1,6 +1,5 @@
 #include "app/desktop/LSettingsSheet.h"
 
-#include "app/data/LOptionRecordsSnapshot.h"
 #include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
 #include "app/desktop/LBusinessPages.h"
@@ -14,6 +13,7 @@
 #include "app/desktop/LInvoiceTextPage.h"
 #include "app/desktop/LRegionalPages.h"
 #include "app/desktop/LSettingsPreviews.h"
+#include "app/desktop/LSettingsSheetSnapshot.h"
 #include "app/desktop/LTaxPage.h"
 #include "app/desktop/LWebRoutingPage.h"
 #include "app/desktop/MainDialog.h"
@@ -92,12 +92,16 @@ void OptionsSheet::Command(int id, int detail) {
 }
 
 bool OptionsSheet::CmOk() {
-    const LOptionRecordsSnapshot before(business);
+    const LSettingsSheetSnapshot before(business);
     if (LEmbeddedSheet::CmOk())
         return true;
     // A page that could not write, or a conversion that did not finish: what the pages
-    // before it wrote goes back.
-    if (!before.Restore()) {
+    // before it wrote goes back, and the stamp boxes show what the user chose again.
+    const bool restored = before.Restore();
+    for (LEmbeddedPage* page : PageList())
+        if (auto* content = dynamic_cast<LInvoiceContentPage*>(page); content && page->bInitialised)
+            content->CmStampFieldsPutBack();
+    if (!restored) {
         LAlert alert(hWindow, "設定の一部を元に戻せませんでした。設定を確認してください。",
                      "設定の保存");
         alert.iStyle = kLAlertStyleCritical;
