@@ -92,14 +92,6 @@ bool BusinessNamesImage(const char* businessFolder, const char* image) {
     return false;
 }
 
-// Every folder counts, a business or not yet: a file is deleted only when none names it.
-bool AnyBusinessNamesImage(const char* image) {
-    for (const std::string& folder : LBusinessFolderList(LBusinessFolderScope::kAll))
-        if (BusinessNamesImage(folder.c_str(), image))
-            return true;
-    return false;
-}
-
 // Where the chosen file is kept: where it is when it lies in the images folder; under its
 // name unless a different file has it, else under the first free "name_N". copied tells
 // whether a file was made.
@@ -146,12 +138,20 @@ bool SaveFieldAndRelease(const LBusinessStore& business, const LOptionImageField
         return false;
     char oldInside[kLFixedBufferSize];
     if (old[0] && strcmp(old, path) != 0 && LOptionImagesAcceptPath(old, oldInside) &&
-        !AnyBusinessNamesImage(old))
+        !LOptionImagesNamedByAnyBusiness(old))
         unlink(oldInside);
     return true;
 }
 
 } // namespace
+
+// Every folder counts, a business or not yet: a file is deleted only when none names it.
+bool LOptionImagesNamedByAnyBusiness(const char* image) {
+    for (const std::string& folder : LBusinessFolderList(LBusinessFolderScope::kAll))
+        if (BusinessNamesImage(folder.c_str(), image))
+            return true;
+    return false;
+}
 
 void LOptionImagesGetFolder(char* out) {
     LFile::GetSharedDataFolderAppSubFolder(kImagesFolderName, out);

@@ -54,6 +54,8 @@ enum LOptionImageSetResult : int {
 // image field of any business names. No Qt: the desktop and the settings pages call it.
 LOptionImageSetResult LOptionImagesSet(const LBusinessStore& business,
                                        const LOptionImageField& field, const char* path, char* out);
+// Whether an image field of any business folder names that path.
+bool LOptionImagesNamedByAnyBusiness(const char* image);
 // Turns the image of field off and names no file; the file it named is then deleted under
 // the rule of LOptionImagesSet. False, with nothing changed, when the record cannot be
 // saved.

@@ -4,25 +4,17 @@
 #include "app/data/LRecordWalk.h"
 #include "llib/gen/LFile.h"
 #include "llib/gen/LFileUpdateLock.h"
-#include "llib/gen/LRecordText.h"
 
-#include <cstring>
 #include <fstream>
 #include <iterator>
-#include <set>
-#include <sstream>
 #include <utility>
+
+#include <unistd.h>
 
 namespace {
 
 LFileStoreListBase OptionRecords(const LProfile& business) {
     return LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField);
-}
-
-std::string TextOf(const LRecord& record) {
-    LStringLongTemplate<char> text;
-    LRecordFormatText(record, text);
-    return text.c_str();
 }
 
 bool ReadBytes(const char* path, std::string& bytes) {
@@ -33,56 +25,36 @@ bool ReadBytes(const char* path, std::string& bytes) {
     return true;
 }
 
-} // namespace
-
-LOptionRecordsSnapshot::LOptionRecordsSnapshot(const LProfile& business) : m_business(business) {
+// The files of the images folder that the option records name; only such files are taken.
+std::set<std::string> NamedImages(const LProfile& business) {
+    std::set<std::string> named;
     LForEachRecord<LRecord>(OptionRecords(business), [&](LRecord& record) {
-        m_records[record.GetPrimaryKey()] = TextOf(record);
-        // The images the record names: only files of the images folder are taken.
         for (const LRecordField* field = record.GetFields().GetFirst(); field;
              field = field->pNext) {
             char image[kLFixedBufferSize];
-            std::string bytes;
             if (!field->bDeleted && LOptionImagesAcceptPath(field->GetValue().c_str(), image) &&
-                LOptionImagesSniff(image) != kLOptionImageNone && ReadBytes(image, bytes))
-                m_images[image] = std::move(bytes);
+                LOptionImagesSniff(image) != kLOptionImageNone)
+                named.insert(image);
         }
         return true;
     });
+    return named;
+}
+
+} // namespace
+
+LOptionRecordsSnapshot::LOptionRecordsSnapshot(const LProfile& business)
+    : m_business(business), m_records(OptionRecords(business)), m_named(NamedImages(business)) {
+    for (const std::string& image : m_named) {
+        std::string bytes;
+        if (ReadBytes(image.c_str(), bytes))
+            m_images[image] = std::move(bytes);
+    }
 }
 
 bool LOptionRecordsSnapshot::Restore() const {
-    const LFileStoreListBase records = OptionRecords(m_business);
-    bool restored = true;
-    // Records made since go.
-    std::set<std::string> made;
-    LForEachRecord<LRecord>(records, [&](LRecord& record) {
-        if (!m_records.count(record.GetPrimaryKey()))
-            made.insert(record.GetPrimaryKey());
-        return true;
-    });
-    for (const std::string& key : made)
-        restored = records.Delete(key.c_str()) && restored;
-    for (const auto& entry : m_records) {
-        const std::string& key = entry.first;
-        const std::string& text = entry.second;
-        const bool written = records.Update(key.c_str(), [&](LRecord& record) {
-            if (TextOf(record) == text)
-                return false;
-            LRecord before;
-            LRecordParseText(LStringLongTemplate<char>(text.c_str()), before);
-            record.ClearFields();
-            for (const LRecordField* field = before.GetFields().GetFirst(); field;
-                 field = field->pNext)
-                if (!field->bDeleted)
-                    record.SetString(field->szName, field->GetValue().c_str());
-            return true;
-        });
-        // Update answers false both for a failed write and for nothing to write.
-        LRecord now;
-        if (!written && (!records.Load(key.c_str(), now) || TextOf(now) != text))
-            restored = false;
-    }
+    const std::set<std::string> namedNow = NamedImages(m_business);
+    bool restored = m_records.Restore();
     for (const auto& [path, bytes] : m_images) {
         if (LFile::TestFileExists(path.c_str()))
             continue;
@@ -91,5 +63,9 @@ bool LOptionRecordsSnapshot::Restore() const {
         restored = temporary.Write(folder.c_str(), bytes.data(), bytes.size(), 0644) &&
                    temporary.MoveOver(path.c_str()) && restored;
     }
+    // A copy that only the undone change named; kept while another business names it.
+    for (const std::string& path : namedNow)
+        if (!m_named.count(path) && !LOptionImagesNamedByAnyBusiness(path.c_str()))
+            unlink(path.c_str());
     return restored;
 }

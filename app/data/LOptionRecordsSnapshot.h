@@ -2,12 +2,15 @@
 // What the option records of a business (its "Misc" list) held at one moment, with the
 // image files they named, so that a change of several of them that fails part way (the
 // settings sheet's save, its pages one after another) leaves the business as it was: each
-// record changed since gets its fields back, one made since goes, and an image file
-// named then that is gone is written again.
+// record changed since gets its fields back, one made since goes, an image file named then
+// that is gone is written again, and one of the images folder that the records name now
+// but did not name then (a copy the undone change made) goes.
 
 #include "app/data/LProfile.h"
+#include "app/data/LRecordListSnapshot.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 class LOptionRecordsSnapshot {
@@ -19,8 +22,9 @@ public:
 
 private:
     const LProfile& m_business;
-    // Record key to its text (LRecordFormatText).
-    std::map<std::string, std::string> m_records;
+    LRecordListSnapshot m_records;
+    // The files of the images folder the records named.
+    std::set<std::string> m_named;
     // Image path to its bytes.
     std::map<std::string, std::string> m_images;
 };

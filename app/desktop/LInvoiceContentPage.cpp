@@ -328,11 +328,21 @@ bool LInvoiceContentPage::StampPathSaveInd(eIndividualStampLocation location) {
     if (LOptionImagesSet(m_business, stamp.field, shown, copy) == kLOptionImageSet) {
         char name[kLFixedBufferSize];
         LFile::_GetFileFromPath(name, copy);
+        m_chosenStamps[location] = shown;
         SetText(stamp.box + 1, name);
         return true;
     }
     StampAlert("印鑑画像を保存できませんでした。画像フォルダーに書き込めるか確認してください。");
     return false;
+}
+
+void LInvoiceContentPage::CmStampFieldsPutBack() {
+    for (auto location : {kStampLeft, kStampMiddle, kStampRight}) {
+        std::string& chosen = m_chosenStamps[location];
+        if (!chosen.empty())
+            SetText(kStamps[location].box + 1, chosen.c_str());
+        chosen.clear();
+    }
 }
 
 void LInvoiceContentPage::StampAlert(const char* text) {
@@ -342,6 +352,8 @@ void LInvoiceContentPage::StampAlert(const char* text) {
 }
 
 bool LInvoiceContentPage::StampPathsSave() {
+    for (std::string& chosen : m_chosenStamps)
+        chosen.clear();
     bool saved = true;
     for (auto location : {kStampLeft, kStampMiddle, kStampRight})
         saved = StampPathSaveInd(location) && saved;

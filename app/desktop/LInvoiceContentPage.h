@@ -6,6 +6,8 @@
 #include "llib/qt/LEmbeddedWindow.h"
 #include "llib/qt/LListViewHandlers.h"
 
+#include <string>
+
 class LProfile;
 class LInvoiceContentPage;
 
@@ -64,6 +66,9 @@ public:
     void Deactivate() override;
     void CmCustomFieldSelect();
     void CmPreview();
+    // The sheet undid the save: each stamp box the save set to its copy's name shows the
+    // file the user chose again.
+    void CmStampFieldsPutBack();
 
 private:
     friend class CustomFieldsExtColumnHandler;
@@ -84,4 +89,7 @@ private:
     LProfile& m_business;
     CustomFieldsExtColumnHandler m_customFields;
     bool m_prefixEditable = true;
+    // By stamp, what the box showed before the last save named its copy there; empty when
+    // that save left the box as it was.
+    std::string m_chosenStamps[3];
 };

@@ -1,5 +1,6 @@
 // Putting the option records back after a change of several of them failed part way: every
-// record file as it was, one made since gone, and an image file they named written again.
+// record file as it was, one made since gone, an image file they named written again, and
+// a copy that only the undone change named gone.
 #include "app/data/LOptionRecordsSnapshot.h"
 
 #include "app/data/LCompanyOptions.h"
@@ -60,9 +61,11 @@ TEST_F(LOptionRecordsSnapshotTest, RecordsAndTheirImagesComeBackAsTheyWere) {
     ASSERT_FALSE(std::filesystem::exists(images + "/old.png")) << "the replaced image went";
     ASSERT_NE(MiscFiles(), before);
 
+    ASSERT_TRUE(std::filesystem::exists(copy));
     ASSERT_TRUE(snapshot.Restore());
     EXPECT_EQ(MiscFiles(), before);
     EXPECT_EQ(ReadFileBytes(images + "/old.png"), kPNGBytes);
+    EXPECT_FALSE(std::filesystem::exists(copy)) << "the copy only the undone change named";
     // Nothing left to put back.
     EXPECT_TRUE(snapshot.Restore());
     EXPECT_EQ(MiscFiles(), before);

@@ -13,18 +13,86 @@
 #include "app/desktop/LLinkSyncDlg.h"
 #include "app/desktop/LOtherPage.h"
 #include "app/desktop/LRegionalPages.h"
+#include "app/desktop/LSyncDevicePage.h"
+#include "app/desktop/LWebRoutingPage.h"
+#include "llib/gen/LSharedSettings.h"
+#include "llib/gen/LUserSettings.h"
+#include "llib/web/LWebAccount.h"
 #include "tests/app/desktop/settings/SettingsTestSupport.h"
 
 #include <QImage>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace tallion_test {
 namespace {
+
+// The option records on a small file system of their own (mounting needs root), which the
+// test fills or makes read-only; the folder's own files are back once it is unmounted.
+class SmallMiscFolder {
+public:
+    static constexpr long kPageBytes = 4096;
+
+    explicit SmallMiscFolder(std::string folder) : m_folder(std::move(folder)) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            files[entry.path().filename().string()] = bytes.str();
+        }
+        m_mounted = geteuid() == 0 &&
+                    mount("tmpfs", m_folder.c_str(), "tmpfs", 0, "size=512k,mode=0700") == 0;
+        if (!m_mounted)
+            return;
+        for (const auto& [name, bytes] : files)
+            std::ofstream(m_folder + "/" + name, std::ios::binary) << bytes;
+        std::filesystem::create_directory(m_folder + "/.fill");
+    }
+    ~SmallMiscFolder() {
+        if (m_mounted)
+            umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+    // Fills the file system but for that many pages, with files out of the records' way.
+    void Fill(int pagesLeft) {
+        const std::string filler = m_folder + "/.fill";
+        const std::string page(kPageBytes, 'x');
+        std::vector<std::string> written;
+        for (int n = 0;; ++n) {
+            const std::string path = filler + "/" + std::to_string(n);
+            FILE* file = fopen(path.c_str(), "wb");
+            const bool whole = file && fwrite(page.data(), 1, page.size(), file) == page.size();
+            const bool closed = file && fclose(file) == 0;
+            if (!whole || !closed) {
+                std::filesystem::remove(path);
+                break;
+            }
+            written.push_back(path);
+        }
+        for (int i = 0; i < pagesLeft && !written.empty(); ++i) {
+            std::filesystem::remove(written.back());
+            written.pop_back();
+        }
+    }
+    bool MakeReadOnly() {
+        return mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    std::string m_folder;
+    bool m_mounted = false;
+};
 
 class SettingsSheetTest : public SettingsTest {
 protected:
@@ -312,6 +380,158 @@ TEST_F(SettingsSheetTest, ARefusalWritesNothingAndConvertsNoAmount) {
                 std::filesystem::remove(images);
         }
     }
+}
+
+// A page whose records cannot be written (a full disk, a read-only folder) keeps the sheet
+// open on it with the cause, and what the pages before it wrote goes back. Before, the
+// sheet closed as saved while nothing was.
+TEST_F(SettingsSheetTest, AWriteThatFailsKeepsTheSheetOpenAndTheRecordsAsTheyWere) {
+    struct Case {
+        const char* what;
+        int page;
+        std::function<void(UserSteps&)> change;
+        // How the file system fails: pages left free, or -1 for read-only.
+        int pagesLeft;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"a full disk on the business page", kSettingsPageBusiness,
+         [](UserSteps& page) { page.Type(kIdCompanyName, "新社名"); }, 0, "空き容量"},
+        {"a full disk on the regional page", kSettingsPageRegional,
+         [](UserSteps& page) { page.Type(kIdRegionalThousands, "'"); }, 0, "空き容量"},
+        {"a full disk on the currency page", kSettingsPageCurrency,
+         [](UserSteps& page) { page.Type(kIdCurrencyName, "ユーロ"); }, 0, "空き容量"},
+        {"a full disk on the other page", kSettingsPageOther,
+         [](UserSteps& page) { page.Type(kIdOtherPaymentMethods, "現金"); }, 0, "空き容量"},
+        {"a read-only folder on the business page", kSettingsPageBusiness,
+         [](UserSteps& page) { page.Type(kIdCompanyName, "新社名"); }, -1, "権限"},
+        {"a read-only folder on the regional page", kSettingsPageRegional,
+         [](UserSteps& page) { page.Type(kIdRegionalThousands, "'"); }, -1, "権限"},
+        // The business record is made anew in the last free page; then the regional page
+        // finds the disk full, and the made record goes again.
+        {"a disk that fills after the business page", kSettingsPageRegional,
+         [](UserSteps& page) { page.Type(kIdRegionalThousands, "'"); }, 1, "空き容量"},
+    };
+    const std::string misc = SharedFolder() + "/Misc";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallMiscFolder small(misc);
+        if (!small.Mounted())
+            GTEST_SKIP() << "no file system of its own can be mounted here";
+        const bool fillsLater = c.pagesLeft == 1;
+        if (fillsLater)
+            std::filesystem::remove(misc + "/Company.dat");
+        const auto before = MiscFiles();
+        if (c.pagesLeft < 0)
+            ASSERT_TRUE(small.MakeReadOnly());
+        else
+            small.Fill(c.pagesLeft);
+        Kit().Answer("設定を保存できませんでした", "OK");
+        EXPECT_FALSE(OpenSheet(c.page, [&](OptionsSheet& sheet, UserSteps& steps) {
+            if (fillsLater)
+                ShowPage(sheet, kSettingsPageBusiness).Type(kIdCompanyName, "新社名");
+            UserSteps page = ShowPage(sheet, c.page);
+            c.change(page);
+            steps.Press(kCmOk);
+            EXPECT_TRUE(steps.IsOpen());
+            EXPECT_EQ(Title(steps), sheet.pages[size_t(c.page)]->szTitle);
+            EXPECT_EQ(MiscFiles(), before) << "what was written stayed";
+            steps.Press(kCmCancel);
+        }));
+        const AskedQuestion* told = nullptr;
+        for (const AskedQuestion& question : Kit().Questions())
+            if (question.text.rfind("設定を保存できませんでした", 0) == 0)
+                told = &question;
+        ASSERT_NE(told, nullptr);
+        EXPECT_NE(told->text.find(c.cause), std::string::npos) << told->text;
+        EXPECT_EQ(MiscFiles(), before);
+    }
+}
+
+// A conversion that fails after every page saved puts back all they wrote: a web account
+// ticked on the web access page is not enabled, device sync is not on. Before, only the
+// option records came back.
+TEST_F(SettingsSheetTest, AFailedConversionPutsBackTheAccountsAndTheSync) {
+    SetCurrencyDigits(0);
+    MakeRecord("Customers", "A", {{"Balance", "9223372036854775807"}});
+    {
+        LWebAccount account;
+        LWebAccountGetList().OpenAlways(account, "a@x.jp");
+        account.SetString("DisplayName", "利用者");
+        account.SetString("Enabled", "0");
+        ASSERT_TRUE(account.Invalidate());
+    }
+    const auto before = BusinessFiles();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Kit().Answer("金額の桁数を変更すると", "変更");
+        Kit().Answer("大きすぎます", "続行する");
+        EXPECT_FALSE(OpenSheet(kSettingsPageWebAccess, [&](OptionsSheet& sheet, UserSteps& steps) {
+            UserSteps web = ShowPage(sheet, kSettingsPageWebAccess);
+            ASSERT_EQ(web.Rows(kIdWebAccessUsers), 1);
+            web.Window().LVSetCheck(kIdWebAccessUsers, 0, true);
+            UserSteps sync = ShowPage(sheet, kSettingsPageSyncDevices);
+            sync.Tick(kIdSyncDevicesOn);
+            sync.Tick(kIdSyncDevicesStorage);
+            UserSteps currency = ShowPage(sheet, kSettingsPageCurrency);
+            currency.Choose(kIdCurrencyDigits, "$18.00");
+            steps.Press(kCmOk);
+            EXPECT_TRUE(steps.IsOpen());
+            steps.Press(kCmCancel);
+        }));
+        LWebAccount account;
+        ASSERT_TRUE(LWebAccountOpen("a@x.jp", account));
+        EXPECT_FALSE(account.IsEnabled());
+        char value[kLFixedBufferSize];
+        LSharedSettingGetString("Sync", "SyncDeviceEnabled", "", value);
+        EXPECT_STRNE(value, "1");
+        EXPECT_FALSE(LUserSettingTestExists("Sync", "SyncDevicePrefix"));
+        EXPECT_EQ(BusinessFiles(), before);
+    }
+}
+
+// A stamp chosen on the same save as a conversion that fails: the box shows the file the
+// user chose, the copy made goes, and the next OK takes the stamp. Before, the box showed
+// the copy's bare name, which the next OK refused, and the copy stayed behind.
+TEST_F(SettingsSheetTest, AFailedConversionLeavesTheStampAsChosenAndNoCopy) {
+    SetCurrencyDigits(0);
+    MakeRecord("Customers", "A", {{"Balance", "9223372036854775807"}});
+    std::filesystem::create_directories(Home().Path("Desktop"));
+    const std::string seal = Home().Path("Desktop/seal.png");
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(seal), "PNG"));
+    const std::string images = SharedFolder() + "/Images";
+    const auto imagesBefore = [&] {
+        std::vector<std::string> names;
+        if (std::filesystem::exists(images))
+            for (const auto& entry : std::filesystem::directory_iterator(images))
+                names.push_back(entry.path().filename().string());
+        return names;
+    }();
+    Kit().Answer("金額の桁数を変更すると", "変更");
+    Kit().Answer("大きすぎます", "続行する");
+    EXPECT_TRUE(OpenSheet(kSettingsPageInvoice, [&](OptionsSheet& sheet, UserSteps& steps) {
+        UserSteps content = ShowPage(sheet, kSettingsPageInvoice);
+        content.Tick(kIdContentStamps);
+        content.Tick(kIdContentStampLeft);
+        content.Type(kIdContentStampLeft + 1, seal);
+        UserSteps currency = ShowPage(sheet, kSettingsPageCurrency);
+        currency.Choose(kIdCurrencyDigits, "$18.00");
+        steps.Press(kCmOk);
+        EXPECT_TRUE(steps.IsOpen());
+        EXPECT_EQ(content.Text(kIdContentStampLeft + 1), seal);
+        std::vector<std::string> names;
+        if (std::filesystem::exists(images))
+            for (const auto& entry : std::filesystem::directory_iterator(images))
+                names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, imagesBefore) << "the copy stayed";
+        currency.Choose(kIdCurrencyDigits, "$18");
+        steps.Press(kCmOk);
+    }));
+    const std::string stored = Option("Invoice", "LeftStampPath");
+    EXPECT_EQ(std::filesystem::path(stored).filename(), "seal.png");
+    EXPECT_TRUE(std::filesystem::exists(stored));
 }
 
 TEST_F(SettingsSheetTest, RegionalPageShowsAndStoresCountryAndDateRows) {
