@@ -155,10 +155,10 @@ TEST_F(LCustomerHelpersTest, CustomerKeysFollowEveryWriterReadingOnlyTheChangedC
         {"removed by another process",
          [&] {
              return tallion_test::RunInProcess([&] {
-                 char path[kLFixedBufferSize];
+                 std::string path;
                  return LFileStoreDataStore::MakeDataFilePath(
                             path, List("Customers").GetListFolder(), "A") &&
-                        remove(path) == 0;
+                        remove(path.c_str()) == 0;
              });
          },
          "C|D|a|山田商店|", "C|D|a|", 0},
