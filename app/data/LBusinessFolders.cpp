@@ -30,10 +30,11 @@ bool IsRealFolder(const char* path) {
 } // namespace
 
 bool LBusinessFolderHoldsCompany(const char* folder) {
-    char misc[kLFixedBufferSize], company[kLFixedBufferSize];
+    char misc[kLFixedBufferSize];
+    std::string company;
     return LFile::MakeFilePathWhole(misc, folder, kLListMisc, "") &&
            LFileStoreDataStore::MakeDataFilePath(company, misc, kLCompanyOptionsRecord) &&
-           LFile::TestFileExists(company);
+           LFile::TestFileExists(company.c_str());
 }
 
 std::vector<std::string> LBusinessFolderList(LBusinessFolderScope scope) {

@@ -36,7 +36,7 @@ bool IsInGroup(const LRecord& customer, const char* name) {
 LCustomerGroupNameCheck LCustomerGroupCheckName(const LProfile& profile, const char* name) {
     if (!name[0])
         return LCustomerGroupNameCheck::kEmpty;
-    char path[kLFixedBufferSize];
+    std::string path;
     if (strlen(name) >= kLFixedBufferSize || !Groups(profile).MakeRecordPath(path, name))
         return LCustomerGroupNameCheck::kTooLong;
     return LCustomerGroupNameCheck::kOk;

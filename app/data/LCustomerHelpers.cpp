@@ -81,7 +81,8 @@ void LCustomerGetFullAddress(LCustomer& customer, const char* street, const char
 bool IsCustomerNameTooLong(const LProfile& profile, const char* name) {
     if (!name[0])
         return false;
-    char folder[kLFixedBufferSize], path[kLFixedBufferSize];
+    char folder[kLFixedBufferSize];
+    std::string path;
     LFile::_MakeFilePath(folder, profile.GetDataStore().GetStoreFolder(), kLListCustomers, "");
     return !LFileStoreDataStore::MakeDataFilePath(path, folder, name);
 }

@@ -102,7 +102,7 @@ void WriteLevel(LRecord& item, const char* field, const std::optional<double>& l
 
 bool LItemCodeFitsRecord(const LProfile& profile, const char* code) {
     LFileStoreListBase items(profile.GetDataStore(), kLListItems, kLListKeyField);
-    char path[kLFixedBufferSize];
+    std::string path;
     return items.MakeRecordPath(path, code);
 }
 

@@ -85,9 +85,9 @@ bool LRecordFileKey(const std::string& file, std::string& key) {
 
 bool LRecordFileEntryOf(const LFileStoreListBase& list, const std::string& file,
                         LRecordFileEntry& entry) {
-    char path[kLFixedBufferSize];
+    std::string path;
     if (!LRecordFileKey(file, entry.key) || !list.MakeRecordPath(path, entry.key.c_str()) ||
-        !StampAt(AT_FDCWD, path, entry.stamp))
+        !StampAt(AT_FDCWD, path.c_str(), entry.stamp))
         return false;
     entry.file = file;
     return true;
@@ -95,8 +95,8 @@ bool LRecordFileEntryOf(const LFileStoreListBase& list, const std::string& file,
 
 bool LReadRecordFileStamp(const LFileStoreListBase& list, const char* key,
                           LRecordFileStamp& stamp) {
-    char path[kLFixedBufferSize];
-    return list.MakeRecordPath(path, key) && StampAt(AT_FDCWD, path, stamp);
+    std::string path;
+    return list.MakeRecordPath(path, key) && StampAt(AT_FDCWD, path.c_str(), stamp);
 }
 
 std::shared_ptr<void> LKeptRecordsState(const std::string& name,

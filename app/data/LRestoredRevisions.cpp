@@ -39,9 +39,10 @@ void ForEachEditedRecord(
         for (const char* name : kEditedLists) {
             const LFileStoreListBase list(store, name, kLListKeyField);
             LForEachRecord<LRecord>(list, [&](LRecord& record) {
-                char path[kLFixedBufferSize], digest[LMD5::kTextSize];
+                char digest[LMD5::kTextSize];
+                std::string path;
                 if (list.MakeRecordPath(path, record.GetPrimaryKey())) {
-                    LMD5::GetMD5FromFile(path, digest);
+                    LMD5::GetMD5FromFile(path.c_str(), digest);
                     visit(record, digest, path);
                 }
                 return true;

@@ -20,7 +20,7 @@ LSalesPersonNameCheck LSalesPersonCheckName(const LProfile& profile, const char*
         return kLSalesPersonNameEmpty;
     if (strchr(name, '/') || strstr(name, ".."))
         return kLSalesPersonNameNotAFileName;
-    char path[kLFixedBufferSize];
+    std::string path;
     if (strlen(name) >= kLFixedBufferSize || !SalesPeople(profile).MakeRecordPath(path, name))
         return kLSalesPersonNameTooLong;
     return kLSalesPersonNameOk;

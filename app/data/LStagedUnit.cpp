@@ -167,6 +167,17 @@ private:
     size_t m_done = 0;
 };
 
+// The business's file of an entry: its key's file, under the name it had before leading dots
+// were encoded when the business still holds it so.
+std::string BusinessPath(const std::string& businessList, const StagedEntry& entry) {
+    char key[kLFixedBufferSize];
+    std::string path;
+    if (LRecordDecodeKey(entry.name.c_str(), key) &&
+        LFileStoreDataStore::MakeDataFilePath(path, businessList.c_str(), key))
+        return path;
+    return Join(businessList.c_str(), entry.name + kRecordExtension);
+}
+
 // The staged file of an entry.
 std::string StagedPath(const char* staging, const StagedEntry& entry) {
     return Join(Join(staging, entry.list).c_str(), entry.name + kRecordExtension);
@@ -220,7 +231,7 @@ bool ApplyStaged(const char* staging, const char* business, CommitProgress& prog
         progress.Step();
         const std::string target = Join(business, entry.list);
         madeList = mkdir(target.c_str(), 0777) == 0 || madeList;
-        const std::string path = Join(target.c_str(), entry.name + kRecordExtension);
+        const std::string path = BusinessPath(target, entry);
         LFileUpdateLock lock;
         if (lock.LockExisting(path.c_str(), kRecordFileMode, kLRecordLockTimeoutMs) ==
             LFileUpdateLock::kFailed) {
@@ -308,7 +319,7 @@ LStagedCommitResult CheckEntry(const char* business, const char* staging, Staged
     const std::string businessList = Join(business, entry.list);
     const std::string staged = Join(stagedList.c_str(), entry.name + kRecordExtension);
     const std::string snapshot = Join(stagedList.c_str(), entry.name + kLStagedBaseSuffix);
-    const std::string path = Join(businessList.c_str(), entry.name + kRecordExtension);
+    const std::string path = BusinessPath(businessList, entry);
     const bool wasNew = Exists(Join(stagedList.c_str(), entry.name + kLStagedNewSuffix));
     LFileUpdateLock lock;
     const LFileUpdateLock::Outcome outcome =
@@ -355,8 +366,13 @@ LStagedUnit::LStagedUnit(LProfile& business) : m_business(business) {
     if (!StagingPlace(business.GetDatabaseName(), parent, prefix))
         return;
     std::string pattern = parent + prefix + "XXXXXX";
-    if (pattern.size() >= sizeof m_szStaging || !mkdtemp(pattern.data())) {
-        LOGERRORF("作業フォルダを作れませんでした: %s", pattern.c_str());
+    if (pattern.size() >= sizeof m_szStaging) {
+        m_iError = ENAMETOOLONG;
+    } else if (!mkdtemp(pattern.data())) {
+        m_iError = errno;
+    }
+    if (m_iError) {
+        LOGERRORF("作業フォルダを作れませんでした: %s: %s", pattern.c_str(), strerror(m_iError));
         return;
     }
     utf8strlcpy(m_szStaging, pattern.c_str(), sizeof m_szStaging);
@@ -381,6 +397,15 @@ void LStagedUnit::Discard() {
     ReleaseLock();
 }
 
+LStagedCommitResult LStagedUnit::Fail(LStagedCommitResult result, int error) {
+    m_iError = error;
+    if (error)
+        LOGERRORF("インポートを保存できませんでした: %s: %s", m_business.GetDatabaseName(),
+                  strerror(error));
+    Discard();
+    return result;
+}
+
 void LStagedUnit::ReleaseLock() {
     if (m_iLockDescriptor >= 0)
         close(m_iLockDescriptor);
@@ -398,16 +423,15 @@ LStagedCommitResult LStagedUnit::Commit(LProcessInterface& process) {
 LStagedCommitResult LStagedUnit::CommitWith(LProcessInterface* process) {
     if (!IsOpen())
         return kLStagedFailed;
+    m_iError = 0;
     // Drafts held by the staged view are let go with it.
     m_pStaged.Set(nullptr);
     // No claimed change runs while the unit goes in: a record checked stays as it was found
     // until it is put in place, without its lock held all the while (one open file per
     // record would run out of descriptors on a large import).
     const LBusinessHold hold(m_business);
-    if (!hold.IsHeld()) {
-        Discard();
-        return kLStagedFailed;
-    }
+    if (!hold.IsHeld())
+        return Fail(kLStagedFailed, errno);
     const char* business = m_business.GetDatabaseName();
     std::vector<StagedEntry> entries = ListEntries(m_szStaging);
     CommitProgress progress(process, entries.size());
@@ -417,25 +441,19 @@ LStagedCommitResult LStagedUnit::CommitWith(LProcessInterface* process) {
     for (StagedEntry& entry : entries) {
         progress.Step();
         result = CheckEntry(business, m_szStaging, entry);
-        if (result != kLStagedCommitted) {
-            Discard();
-            return result;
-        }
+        if (result != kLStagedCommitted)
+            return Fail(result, result == kLStagedFailed ? errno : 0);
     }
     // 2. The changes go in as one operation, replayed from the staging folder after a crash:
     // that folder reaches the disk first.
-    if (!SyncStaged(m_szStaging, entries, progress)) {
-        Discard();
-        return kLStagedFailed;
-    }
+    if (!SyncStaged(m_szStaging, entries, progress))
+        return Fail(kLStagedFailed, errno);
     LRecord arguments;
     arguments.SetString(kOperationField, kCommitOperation);
     arguments.SetString(kStagingField, m_szStaging);
     LOperationIntent intent;
-    if (!intent.Begin(m_business, arguments)) {
-        Discard();
-        return kLStagedFailed;
-    }
+    if (!intent.Begin(m_business, arguments))
+        return Fail(kLStagedFailed, errno);
     if (!ApplyStaged(m_szStaging, business, progress)) {
         // The intent stays: the next opening of the business completes the commit.
         LOGERRORF("インポートを書き終えられませんでした: %s", business);

@@ -50,15 +50,21 @@ public:
     LStagedCommitResult Commit(LProcessInterface& process);
     // Drops the unit's changes and its staging folder.
     void Discard();
+    // The system's error (errno) that made the unit or its last commit fail; 0 when there was
+    // none (a conflict, or a failure the system did not explain).
+    int GetError() const { return m_iError; }
 
 private:
     LStagedCommitResult CommitWith(LProcessInterface* process);
+    // Discards the unit after a failed commit, keeping and logging the system's error.
+    LStagedCommitResult Fail(LStagedCommitResult result, int error);
     void ReleaseLock();
 
     LProfile& m_business;
     LPtr<LProfile> m_pStaged;
     char m_szStaging[kLFixedBufferSize] = {};
     int m_iLockDescriptor = -1;
+    int m_iError = 0;
 };
 
 // Completes the commit of a unit whose writer died (the intent's "Operation" is the

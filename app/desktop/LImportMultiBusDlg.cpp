@@ -46,10 +46,12 @@ const LVColDynamicGlobal kCustomerColumns[] = {{"取引先", 30, 0, 0},
 // is missing.
 bool ReadOtherRecord(const std::string& folder, const char* list, const char* key,
                      LRecord& record) {
-    char path[kLFixedBufferSize], listFolder[kLFixedBufferSize];
+    char listFolder[kLFixedBufferSize];
     LFile::_MakeFilePath(listFolder, folder.c_str(), list, "");
+    std::string path;
     LStringLongTemplate<char> text;
-    if (!LFileStoreDataStore::MakeDataFilePath(path, listFolder, key) || !LLoadText(path, text))
+    if (!LFileStoreDataStore::MakeDataFilePath(path, listFolder, key) ||
+        !LLoadText(path.c_str(), text))
         return false;
     LRecordParseText(std::move(text), record);
     return true;

@@ -6,6 +6,8 @@
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LMoneyFormat.h"
+#include "llib/gen/LPrintf.h"
+#include "llib/gen/LRecordText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -311,4 +313,18 @@ void LImportTrimText(LStringLongTemplate<char>& out, const char* text) {
 
 void LImportToday(char* out) {
     LDateTime::GetDateYYYYHMMHDD(LClockGetTime(), out);
+}
+
+void LImportDescribeLongKey(char* out, const char* cell) {
+    tplsnprintf(out, kLFixedBufferSize * 2,
+                "%sは長すぎます（ファイル名で%zuバイトまで：英数字は1文字1バイト、漢字やかなは"
+                "1文字9バイト）",
+                cell, kLRecordKeyFileNameBytes);
+}
+
+std::string LImportWithSystemError(const char* text, int error) {
+    std::string out(text);
+    if (error)
+        out.append("（").append(strerror(error)).append("）");
+    return out;
 }

@@ -11,6 +11,7 @@
 #include "llib/gen/LString.h"
 
 #include <cstddef>
+#include <string>
 
 class LProfile;
 
@@ -53,5 +54,11 @@ LImportNumberRead LImportReadPrice(const LProfile& profile, const char* text, lo
 void LImportCutText(char* out, size_t maxBytes, const char* text);
 // The whole cell trimmed of leading and trailing spaces.
 void LImportTrimText(LStringLongTemplate<char>& out, const char* text);
+// What refuses a key too long to name a record (LRecordKeyFits): cell, the cell as the
+// refusal shows it, then the limit and how characters count; out holds kLFixedBufferSize * 2
+// bytes.
+void LImportDescribeLongKey(char* out, const char* cell);
+// A failure's text followed by the system's error (errno) that caused it, when there is one.
+std::string LImportWithSystemError(const char* text, int error);
 // Today's local date as records store it ("%.4d-%.2d-%.2d"); out holds kLFixedBufferSize.
 void LImportToday(char* out);

@@ -18,6 +18,7 @@
 #include "llib/gen/LMoneyFormat.h"
 #include "llib/gen/LNumberFormat.h"
 #include "llib/gen/LPrintf.h"
+#include "llib/gen/LRecordText.h"
 #include "llib/gen/LXMLElement.h"
 
 #include <cstdlib>
@@ -129,6 +130,8 @@ private:
         return outcome;
     }
     Outcome RefuseOverLimit(int line, const char* quantity, const char* unitValue);
+    // A key too long to name a record, in element.
+    Outcome RefuseLongKey(Outcome outcome, const char* element, const char* key);
     Outcome RefuseNumber(int line, const char* element, const char* field, const char* text,
                          LImportNumberRead read);
 
@@ -152,6 +155,14 @@ Outcome DocumentImport::RefuseNumber(int line, const char* element, const char* 
 }
 
 // A line whose amount the editors would refuse: its line, its two numbers and the limit.
+Outcome DocumentImport::RefuseLongKey(Outcome outcome, const char* element, const char* key) {
+    char shown[kShownNumberBytes + 1], cell[kLFixedBufferSize], message[kLFixedBufferSize * 2];
+    LCharsetsCopyCut(shown, sizeof shown, key, strlen(key));
+    tplsnprintf(cell, sizeof cell, "%s「%s」", element, shown);
+    LImportDescribeLongKey(message, cell);
+    return Refuse(outcome, message);
+}
+
 Outcome DocumentImport::RefuseOverLimit(int line, const char* quantity, const char* unitValue) {
     char shownQuantity[kShownNumberBytes + 1], shownValue[kShownNumberBytes + 1];
     LCharsetsCopyCut(shownQuantity, sizeof shownQuantity, quantity, strlen(quantity));
@@ -178,6 +189,8 @@ Outcome DocumentImport::Header(LQVItemCollectionRecord& document) {
         return Refuse(Outcome::kHeaderRefused, "「customer」がありません");
     if (!customerName[0])
         return Refuse(Outcome::kHeaderRefused, "「customer」が空です");
+    if (!LRecordKeyFits(customerName))
+        return RefuseLongKey(Outcome::kHeaderRefused, "<customer>", customerName);
     document.SetString("Customer", customerName);
     LFileStoreListBase customers(m_business.GetDataStore(), kLListCustomers, kLListKeyField);
     LCustomer customer;
@@ -313,6 +326,11 @@ Outcome DocumentImport::Lines(LQVItemCollectionRecord& document) {
                 return Refuse(Outcome::kLineRefused, message);
             }
         ElementText(*it.Get(), "itemcode", code, false);
+        if (code[0] && !LRecordKeyFits(code)) {
+            char element[kLFixedBufferSize];
+            tplsnprintf(element, sizeof element, "%d行目の<itemcode>", line + 1);
+            return RefuseLongKey(Outcome::kLineRefused, element, code);
+        }
         const bool hasDescription = ElementText(*it.Get(), "itemdescription", description, false);
         ElementText(*it.Get(), "itemqty", quantity);
         ElementText(*it.Get(), "itemunitvalue", unitValue);
@@ -490,11 +508,15 @@ LXMLImportOutcome LImportXMLDocuments(LQVDocumentType documentType, const char* 
             continue;
         }
         const LStagedCommitResult committed = unit.Commit();
+        if (committed == kLStagedConflict) {
+            utf8strlcpy(message, kLStagedConflictText, sizeof message);
+            continue;
+        }
         if (committed != kLStagedCommitted) {
-            utf8strlcpy(message,
-                        committed == kLStagedConflict ? kLStagedConflictText
-                                                      : "データを保存できませんでした",
-                        sizeof message);
+            utf8strlcpy(
+                message,
+                LImportWithSystemError("データを保存できませんでした", unit.GetError()).c_str(),
+                sizeof message);
             continue;
         }
         ++result.recorded;

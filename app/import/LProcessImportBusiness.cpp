@@ -1,9 +1,12 @@
 #include "app/import/LProcessImportBusiness.h"
 
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LLog.h"
 #include "llib/gen/LPrintf.h"
+#include "llib/gen/LRecordText.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -29,19 +32,23 @@ bool LProcessImportBusiness::OnImportBegin(LProcessInterface&) {
     m_pUnit.Set(new LStagedUnit(m_business));
     if (m_pUnit->IsOpen())
         return true;
+    SetErrorText(LImportWithSystemError(kNoStagingText, m_pUnit->GetError()).c_str());
     m_pUnit.Set(nullptr);
-    SetErrorText(kNoStagingText);
     return false;
 }
 
 LProcessResult LProcessImportBusiness::OnImportEnd(LProcessInterface& process,
                                                    LProcessResult result) {
     const char* reason = nullptr;
+    std::string failure;
     // A refused row refuses the file: what it would have written is missing from the rest.
     if (result == kLProcessDone && GetFailed() > 0)
         result = kLProcessFailed, reason = kRefusedRowsText;
-    if (result == kLProcessDone && !OnRowsDone(process))
-        result = kLProcessFailed, reason = kCommitFailedText;
+    if (result == kLProcessDone && !OnRowsDone(process)) {
+        failure = LImportWithSystemError(kCommitFailedText, m_iSaveError);
+        result = kLProcessFailed, reason = failure.c_str();
+    }
+    m_iSaveError = 0;
     if (result == kLProcessDone) {
         process.SetStatus(kSavingStatus, 1);
         switch (m_pUnit->Commit(process)) {
@@ -51,7 +58,8 @@ LProcessResult LProcessImportBusiness::OnImportEnd(LProcessInterface& process,
             result = kLProcessFailed, reason = kLStagedConflictText;
             break;
         case kLStagedFailed:
-            result = kLProcessFailed, reason = kCommitFailedText;
+            failure = LImportWithSystemError(kCommitFailedText, m_pUnit->GetError());
+            result = kLProcessFailed, reason = failure.c_str();
             break;
         }
     } else if (!reason) {
@@ -140,4 +148,21 @@ LProcessResult LProcessImportBusiness::FailRow(const char* reason) {
 LProcessResult LProcessImportBusiness::FailRow(const char* format, const char* argument) {
     SetErrorTextF(format, argument);
     return kLProcessFailed;
+}
+
+LProcessResult LProcessImportBusiness::FailSave(const char* what) {
+    const int error = errno;
+    LOGERRORF("インポートの%sを保存できませんでした: %s", what, strerror(error));
+    const std::string text = std::string(what) + "を保存できませんでした";
+    return FailRow(LImportWithSystemError(text.c_str(), error).c_str());
+}
+
+bool LProcessImportBusiness::CheckKey(int field, const char* key) {
+    if (LRecordKeyFits(key))
+        return true;
+    char cell[kLFixedBufferSize], text[kLFixedBufferSize * 2];
+    DescribeCell(field, cell);
+    LImportDescribeLongKey(text, cell);
+    SetErrorText(text);
+    return false;
 }

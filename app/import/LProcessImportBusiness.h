@@ -9,6 +9,7 @@
 #include "app/import/LImportCells.h"
 #include "llib/business/LProcessImportCSV.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,15 @@ protected:
     // Fails the row with a reason after its row number.
     LProcessResult FailRow(const char* reason);
     LProcessResult FailRow(const char* format, const char* argument);
+    // Fails the row whose record (what) could not be saved, naming the system's error; call
+    // it right after the failed save.
+    LProcessResult FailSave(const char* what);
+    // Keeps the system's error of a save that failed after the last row, for the run's
+    // message; call it right after the failed save.
+    void NoteSaveError() { m_iSaveError = errno; }
+    // Whether key can name a record; false, with the row's error text naming the field's
+    // cell and the limit, when its file name would be too long.
+    bool CheckKey(int field, const char* key);
 
 private:
     // Fills the error text for a field whose cell was read so; true when it was read.
@@ -61,6 +71,7 @@ private:
     std::vector<std::string> m_cells;
     std::vector<bool> m_given;
     bool m_bKeptNothing = false;
+    int m_iSaveError = 0;
 };
 
 // Why a run kept nothing, as its last log line says.

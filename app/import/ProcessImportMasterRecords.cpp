@@ -37,8 +37,6 @@ bool IsWholeText(const char* field) {
            strcmp(field, "Notes") == 0;
 }
 
-constexpr const char* kSaveFailedText = "保存できませんでした";
-
 } // namespace
 
 const LCSVField kLItemImportFields[] = {
@@ -68,6 +66,8 @@ LProcessResult ProcessImportItems::OnCSVRowFinish(LProcessInterface&) {
     LImportCutText(code, kItemCodeBytes, Cell(kItemCode));
     if (!code[0])
         return FailRow("「品目コード」がありません");
+    if (!CheckKey(kItemCode, code))
+        return kLProcessFailed;
     // The numbers of the row, in column order, before anything is written.
     constexpr struct {
         int column;
@@ -117,7 +117,7 @@ LProcessResult ProcessImportItems::OnCSVRowFinish(LProcessInterface&) {
     }
     // 7. A page or sheet opened on the item before refuses its copy.
     LDocumentAdvanceRevision(item);
-    return item.Flush() ? kLProcessDone : FailRow(kSaveFailedText);
+    return item.Flush() ? kLProcessDone : FailSave("品目");
 }
 
 ProcessImportCustomers::ProcessImportCustomers(LProfile& business, const char* section,
@@ -130,6 +130,8 @@ LProcessResult ProcessImportCustomers::OnCSVRowFinish(LProcessInterface&) {
     LImportCutText(name, kTextBytes, Cell(kCustomerName));
     if (!name[0])
         return FailRow("「取引先名」がありません");
+    if (!CheckKey(kCustomerName, name))
+        return kLProcessFailed;
     // 2.
     LFileStoreListBase customers(Staged().GetDataStore(), kLListCustomers, kLListKeyField);
     LCustomer customer;
@@ -162,5 +164,5 @@ LProcessResult ProcessImportCustomers::OnCSVRowFinish(LProcessInterface&) {
         LSalesPersonAdd(Staged(), salesPerson);
     // 5. A page or sheet opened on the customer before refuses its copy.
     LDocumentAdvanceRevision(customer);
-    return customer.Flush() ? kLProcessDone : FailRow(kSaveFailedText);
+    return customer.Flush() ? kLProcessDone : FailSave("取引先");
 }

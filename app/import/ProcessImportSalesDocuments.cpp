@@ -24,7 +24,6 @@ namespace {
 
 constexpr size_t kTextBytes = 259;
 constexpr int kDefaultPaymentTermsDays = 30;
-constexpr const char* kSaveFailedText = "保存できませんでした";
 
 //                                       type                   key src cus dat  pt ptd  sp adr shp
 //                                       po  by cst ctx tax trk qty cod des uni dis ltx not nin tot
@@ -338,7 +337,7 @@ LProcessResult ProcessImportSalesDocuments::WriteLine(LQVItemCollectionRecord& d
         if (!isNew || c.type == kLQVDocumentInvoice)
             item.SetString("LastUsed", today);
         if (!item.Flush())
-            return FailRow(kSaveFailedText);
+            return FailSave("品目");
         // Stock.
         if (m_pLowStock && item.GetBool("ManageInventory", false)) {
             double sold = ttofl(quantity.szText);
@@ -359,7 +358,7 @@ LProcessResult ProcessImportSalesDocuments::WriteLine(LQVItemCollectionRecord& d
                 }
             }
             if (sold != 0 && !LItemChangeQuantity(Staged(), item, -sold))
-                return FailRow(kSaveFailedText);
+                return FailSave("品目の在庫数");
         }
     }
     // The line.
@@ -412,11 +411,17 @@ LProcessResult ProcessImportSalesDocuments::OnCSVRowFinish(LProcessInterface&) {
         return FailRow("「%s」がありません", FieldName(c.customer));
     if (!description[0])
         return FailRow("「%s」がありません", FieldName(c.description));
+    if (!CheckKey(c.customer, customer))
+        return kLProcessFailed;
     RowNumbers numbers;
     if (!ReadNumbers(numbers))
         return kLProcessFailed;
     // 3. A key of a document that was there before the run is refused.
     LImportCutText(key, kTextBytes, Cell(c.key));
+    char code[kTextBytes + 1];
+    LImportCutText(code, kTextBytes, Cell(c.code));
+    if ((key[0] && !CheckKey(c.key, key)) || (code[0] && !CheckKey(c.code, code)))
+        return kLProcessFailed;
     const LQVDocumentLists& lists = LQVGetDocumentLists(c.type);
     if (key[0] && !m_documentsOfRun.count(key) &&
         LFileStoreListBase(Staged().GetDataStore(), lists.pszRecorded, kLListKeyField)
@@ -447,7 +452,7 @@ LProcessResult ProcessImportSalesDocuments::ImportRow(const char* key, const cha
     // 4. to 7.
     AddOnce(m_pTouchedCustomers, customer);
     if (!WriteCustomer(customer, key))
-        return FailRow("取引先「%s」を保存できませんでした", customer);
+        return FailSave("取引先");
     if (c.salesPerson >= 0 && Given(c.salesPerson)) {
         char salesPerson[kTextBytes + 1];
         LImportCutText(salesPerson, kTextBytes, Cell(c.salesPerson));
@@ -482,8 +487,10 @@ LQVItemCollectionRecord& ProcessImportSalesDocuments::Pending() {
 
 void ProcessImportSalesDocuments::FinishPending() {
     LQVItemCollectionRecord& document = Pending();
-    if (document.IsBound() && !document.Flush())
+    if (document.IsBound() && !document.Flush()) {
+        NoteSaveError();
         m_bPendingSaveFailed = true;
+    }
     DropPending();
 }
 
@@ -532,8 +539,10 @@ bool ProcessImportSalesDocuments::OnRowsDone(LProcessInterface&) {
             return false;
         customer.SetInt64("Balance", balance);
         customer.SetString("OldestDue", figures[i].szOldestDue);
-        if (!customer.Flush())
+        if (!customer.Flush()) {
+            NoteSaveError();
             return false;
+        }
     }
     return true;
 }

@@ -73,6 +73,15 @@ bool LoadRecordFile(const char* path, LStringLongTemplate<char>& content) {
     return file.IsOpen() && LLoadTextFromDescriptor(file.Get(), content);
 }
 
+// folder/name followed by extension; record paths are not held to a fixed buffer, so that
+// every key whose file name fits can be kept, in a business or in its staging folder.
+std::string JoinPath(const char* folder, const char* name, const char* extension) {
+    std::string path(folder);
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path.append(name).append(extension);
+}
+
 // Writes data whole at path in the list folder, replacing what is there.
 bool WriteWhole(const char* folder, const char* path, const char* data, size_t length) {
     LTemporaryFile temporary;
@@ -93,11 +102,21 @@ void LFileStoreDataStore::SetStagingFolder(const char* folder) {
     utf8strlcpy(m_szStagingFolder, folder ? folder : "", sizeof m_szStagingFolder);
 }
 
-bool LFileStoreDataStore::MakeDataFilePath(char* out, const char* listFolder, const char* key) {
-    char encoded[kLFixedBufferSize];
-    out[0] = 0;
-    return LRecordEncodeKey(key, encoded, kLFixedBufferSize - 1) &&
-           LFile::MakeFilePathWhole(out, listFolder, encoded, kRecordExtension);
+bool LFileStoreDataStore::MakeDataFilePath(std::string& out, const char* listFolder,
+                                           const char* key) {
+    char encoded[kLFixedBufferSize], former[kLFixedBufferSize];
+    out.clear();
+    if (!LRecordEncodeKey(key, encoded, kLRecordKeyFileNameBytes))
+        return false;
+    out = JoinPath(listFolder, encoded, kRecordExtension);
+    // A record of a key with a leading dot written before such dots were encoded keeps its
+    // file.
+    if (LRecordFormerKeyName(encoded, former) && !LFile::TestFileExists(out.c_str())) {
+        std::string formerPath = JoinPath(listFolder, former, kRecordExtension);
+        if (LFile::TestFileExists(formerPath.c_str()))
+            out = std::move(formerPath);
+    }
+    return true;
 }
 
 LFileStoreDataStoreAppFolder::LFileStoreDataStoreAppFolder() {
@@ -120,24 +139,28 @@ bool LFileStoreListBase::SyncsToCloud() const {
     return !IsStaged() && IsSyncToCloudActive();
 }
 
-bool LFileStoreListBase::MakeRecordPath(char* out, const char* key) const {
+bool LFileStoreListBase::MakeRecordPath(std::string& out, const char* key) const {
     return LFileStoreDataStore::MakeDataFilePath(out, m_szFolder, key);
 }
 
-bool LFileStoreListBase::MakeCompanionPath(char* out, const char* key, const char* suffix) const {
+bool LFileStoreListBase::MakeCompanionPath(std::string& out, const char* key,
+                                           const char* suffix) const {
     char encoded[kLFixedBufferSize];
-    out[0] = 0;
-    return LRecordEncodeKey(key, encoded, kLFixedBufferSize - 1) &&
-           LFile::MakeFilePathWhole(out, m_szFolder, encoded, suffix);
+    out.clear();
+    if (!LRecordEncodeKey(key, encoded, kLRecordKeyFileNameBytes))
+        return false;
+    out = JoinPath(m_szFolder, encoded, suffix);
+    return true;
 }
 
-bool LFileStoreListBase::ResolveReadPath(char* out, const char* key) const {
+bool LFileStoreListBase::ResolveReadPath(std::string& out, const char* key) const {
     if (!MakeRecordPath(out, key))
         return false;
-    if (!IsStaged() || LFile::TestFileExists(out))
+    if (!IsStaged() || LFile::TestFileExists(out.c_str()))
         return true;
-    char marker[kLFixedBufferSize];
-    if (!MakeCompanionPath(marker, key, kLStagedDeletedSuffix) || LFile::TestFileExists(marker))
+    std::string marker;
+    if (!MakeCompanionPath(marker, key, kLStagedDeletedSuffix) ||
+        LFile::TestFileExists(marker.c_str()))
         return false;
     return LFileStoreDataStore::MakeDataFilePath(out, m_szBaseFolder, key);
 }
@@ -145,38 +168,38 @@ bool LFileStoreListBase::ResolveReadPath(char* out, const char* key) const {
 bool LFileStoreListBase::StageForWrite(const char* key) const {
     if (!IsStaged())
         return true;
-    char staged[kLFixedBufferSize], snapshot[kLFixedBufferSize], fresh[kLFixedBufferSize];
+    std::string staged, snapshot, fresh;
     if (!MakeRecordPath(staged, key) || !MakeCompanionPath(snapshot, key, kLStagedBaseSuffix) ||
         !MakeCompanionPath(fresh, key, kLStagedNewSuffix))
         return false;
-    if (LFile::TestFileExists(snapshot) || LFile::TestFileExists(fresh))
+    if (LFile::TestFileExists(snapshot.c_str()) || LFile::TestFileExists(fresh.c_str()))
         return true;
     // First write: what the business holds now is what the commit expects to find.
-    char base[kLFixedBufferSize];
+    std::string base;
     if (!LFileStoreDataStore::MakeDataFilePath(base, m_szBaseFolder, key))
         return false;
-    if (!LFile::TestFileExists(base))
-        return WriteWhole(m_szFolder, fresh, "", 0);
+    if (!LFile::TestFileExists(base.c_str()))
+        return WriteWhole(m_szFolder, fresh.c_str(), "", 0);
     LStringLongTemplate<char> content;
-    if (!LoadRecordFile(base, content))
+    if (!LoadRecordFile(base.c_str(), content))
         return false;
-    char marker[kLFixedBufferSize];
-    const bool deleted =
-        MakeCompanionPath(marker, key, kLStagedDeletedSuffix) && LFile::TestFileExists(marker);
-    if (!deleted && !WriteWhole(m_szFolder, staged, content.c_str(), content.GetLength()))
+    std::string marker;
+    const bool deleted = MakeCompanionPath(marker, key, kLStagedDeletedSuffix) &&
+                         LFile::TestFileExists(marker.c_str());
+    if (!deleted && !WriteWhole(m_szFolder, staged.c_str(), content.c_str(), content.GetLength()))
         return false;
-    return WriteWhole(m_szFolder, snapshot, content.c_str(), content.GetLength());
+    return WriteWhole(m_szFolder, snapshot.c_str(), content.c_str(), content.GetLength());
 }
 
 bool LFileStoreListBase::IsStagedOver(const char* key) const {
-    char path[kLFixedBufferSize], marker[kLFixedBufferSize];
+    std::string path, marker;
     return MakeRecordPath(path, key) && MakeCompanionPath(marker, key, kLStagedDeletedSuffix) &&
-           (LFile::TestFileExists(path) || LFile::TestFileExists(marker));
+           (LFile::TestFileExists(path.c_str()) || LFile::TestFileExists(marker.c_str()));
 }
 
 bool LFileStoreListBase::TestRecordExists(const char* key) const {
-    char path[kLFixedBufferSize];
-    return ResolveReadPath(path, key) && LFile::TestFileExists(path);
+    std::string path;
+    return ResolveReadPath(path, key) && LFile::TestFileExists(path.c_str());
 }
 
 bool LFileStoreListBase::Load(const char* key, LRecord& record) const {
@@ -205,8 +228,8 @@ void LFileStoreListBase::OpenAlways(LRecord& record, const char* key) const {
 }
 
 bool LFileStoreListBase::ReadRecordText(const char* key, LStringLongTemplate<char>& content) const {
-    char path[kLFixedBufferSize];
-    return ResolveReadPath(path, key) && LoadRecordFile(path, content);
+    std::string path;
+    return ResolveReadPath(path, key) && LoadRecordFile(path.c_str(), content);
 }
 
 void LFileStoreListBase::OpenAlwaysFrom(LRecord& record, const char* key,
@@ -250,33 +273,33 @@ LFileStoreSaveResult LFileStoreListBase::CreateNewRecordReserved(LRecord& record
         if (!StageForWrite(key))
             return kLFileStoreSaveFailed;
     }
-    char path[kLFixedBufferSize];
+    std::string path;
     LTemporaryFile temporary;
     if (!MakeRecordPath(path, key) || !WriteInListFolder(m_szFolder, "", 0, temporary))
         return kLFileStoreSaveFailed;
-    if (!temporary.MoveExclusive(path))
+    if (!temporary.MoveExclusive(path.c_str()))
         return errno == EEXIST ? kLFileStoreKeyTaken : kLFileStoreSaveFailed;
     record.Bind(new LDataStoreRecordStore<LFileStoreListBase>(*this));
     record.SetKeys(key, key);
     if (SyncsToCloud())
-        LFileStoreSyncFileChanged(path);
+        LFileStoreSyncFileChanged(path.c_str());
     return kLFileStoreSaved;
 }
 
 bool LFileStoreListBase::Delete(const char* key) const {
-    char path[kLFixedBufferSize];
+    std::string path;
     if (IsStaged()) {
-        char marker[kLFixedBufferSize];
+        std::string marker;
         if (!TestRecordExists(key) || !StageForWrite(key) || !MakeRecordPath(path, key) ||
             !MakeCompanionPath(marker, key, kLStagedDeletedSuffix))
             return false;
-        unlink(path);
-        return WriteWhole(m_szFolder, marker, "", 0);
+        unlink(path.c_str());
+        return WriteWhole(m_szFolder, marker.c_str(), "", 0);
     }
-    if (!MakeRecordPath(path, key) || unlink(path) != 0)
+    if (!MakeRecordPath(path, key) || unlink(path.c_str()) != 0)
         return false;
     if (SyncsToCloud())
-        LFileStoreSyncFileChanged(path);
+        LFileStoreSyncFileChanged(path.c_str());
     return true;
 }
 
@@ -285,33 +308,34 @@ LFileStoreIteratorBase* LFileStoreListBase::CreateIteratorBase(LRecord& record) 
 }
 
 void LFileStoreListBase::SyncToCloud(const char* key) const {
-    char path[kLFixedBufferSize];
+    std::string path;
     if (MakeRecordPath(path, key))
-        LFileStoreSyncFileChanged(path);
+        LFileStoreSyncFileChanged(path.c_str());
 }
 
 bool LFileStoreListBase::RenameRecordFile(LRecord& record, bool& renamed) const {
     renamed = false;
-    char oldPath[kLFixedBufferSize], newPath[kLFixedBufferSize];
+    std::string oldPath, newPath;
     if (!MakeRecordPath(oldPath, record.GetLoadedKey()) ||
         !MakeRecordPath(newPath, record.GetPrimaryKey()))
         return true;
     if (IsStaged())
-        return RenameStaged(record, oldPath, newPath, renamed);
+        return RenameStaged(record, oldPath.c_str(), newPath.c_str(), renamed);
     // A writer of the old file finishes before the file moves.
     LFileUpdateLock lock;
     LFileUpdateLock::Outcome outcome =
-        lock.LockExisting(oldPath, kRecordFileMode, LRecordLockTimeoutMs());
+        lock.LockExisting(oldPath.c_str(), kRecordFileMode, LRecordLockTimeoutMs());
     if (outcome == LFileUpdateLock::kFailed)
         return false;
-    if (outcome == LFileUpdateLock::kMissing || !LFileMoveExclusive(oldPath, newPath))
+    if (outcome == LFileUpdateLock::kMissing ||
+        !LFileMoveExclusive(oldPath.c_str(), newPath.c_str()))
         return true;
     lock.Unlock();
     renamed = true;
     record.SetLoadedKey(record.GetPrimaryKey());
     if (SyncsToCloud()) {
-        LFileStoreSyncFileChanged(oldPath);
-        LFileStoreSyncFileChanged(newPath);
+        LFileStoreSyncFileChanged(oldPath.c_str());
+        LFileStoreSyncFileChanged(newPath.c_str());
     }
     return true;
 }
@@ -355,7 +379,7 @@ bool LFileStoreListBase::RenameStaged(LRecord& record, const char* oldPath, cons
                                       bool& renamed) const {
     const char* oldKey = record.GetLoadedKey();
     const char* newKey = record.GetPrimaryKey();
-    char marker[kLFixedBufferSize];
+    std::string marker;
     if (!TestRecordExists(oldKey) || TestRecordExists(newKey))
         return true;
     if (!StageForWrite(oldKey) || !StageForWrite(newKey) ||
@@ -363,7 +387,7 @@ bool LFileStoreListBase::RenameStaged(LRecord& record, const char* oldPath, cons
         return false;
     if (!LFileMoveExclusive(oldPath, newPath))
         return true;
-    if (!WriteWhole(m_szFolder, marker, "", 0))
+    if (!WriteWhole(m_szFolder, marker.c_str(), "", 0))
         return false;
     renamed = true;
     record.SetLoadedKey(newKey);
@@ -376,13 +400,13 @@ bool LFileStoreListBase::WriteWithNewKey(LRecord& record) const {
         return false;
     for (unsigned long long n = 1;; ++n) {
         char key[32];
-        char path[kLFixedBufferSize];
+        std::string path;
         tplsnprintf(key, sizeof key, "%llu", n);
         if (!MakeRecordPath(path, key))
             break;
         if (IsStaged() && (TestRecordExists(key) || !StageForWrite(key)))
             continue;
-        if (temporary.MoveExclusive(path)) {
+        if (temporary.MoveExclusive(path.c_str())) {
             record.SetKeys(key, key);
             return true;
         }
@@ -411,7 +435,7 @@ LFileStoreSaveResult LFileStoreListBase::Save(LRecord& record, bool createOnly) 
     utf8strlcpy(fileKey, renameRefused ? record.GetLoadedKey() : record.GetPrimaryKey(),
                 sizeof fileKey);
     if (fileKey[0]) {
-        char path[kLFixedBufferSize];
+        std::string path;
         // Only a record not yet in the list can be kept from merging into another.
         bool create = createOnly && !record.GetLoadedKey()[0];
         if (IsStaged() && create && TestRecordExists(fileKey))
@@ -419,7 +443,7 @@ LFileStoreSaveResult LFileStoreListBase::Save(LRecord& record, bool createOnly) 
         else if (!StageForWrite(fileKey))
             result = kLFileStoreSaveFailed;
         else
-            result = MakeRecordPath(path, fileKey) ? WriteKeyed(record, path, create)
+            result = MakeRecordPath(path, fileKey) ? WriteKeyed(record, path.c_str(), create)
                                                    : kLFileStoreSaveFailed;
         if (result == kLFileStoreSaved && !record.GetLoadedKey()[0])
             record.SetLoadedKey(fileKey);
@@ -453,13 +477,13 @@ bool LDataStoreRecordStore<LFileStoreListBase>::Update(LRecord& record,
 }
 
 bool LFileStoreListBase::UpdateWith(const char* key, ModifyFunction modify, void* context) const {
-    char path[kLFixedBufferSize];
+    std::string path;
     if (!StageForWrite(key) || !MakeRecordPath(path, key))
         return false;
     for (;;) {
         LFileUpdateLock lock;
         LFileUpdateLock::Outcome outcome =
-            lock.LockExisting(path, kRecordFileMode, LRecordLockTimeoutMs());
+            lock.LockExisting(path.c_str(), kRecordFileMode, LRecordLockTimeoutMs());
         if (outcome == LFileUpdateLock::kFailed)
             return false;
         LRecord record;
@@ -481,12 +505,12 @@ bool LFileStoreListBase::UpdateWith(const char* key, ModifyFunction modify, void
             LTemporaryFile temporary;
             if (!WriteTemporary(m_szFolder, record, temporary))
                 return false;
-            written = temporary.MoveExclusive(path);
+            written = temporary.MoveExclusive(path.c_str());
             if (!written && errno == EEXIST)
                 continue;
         }
         if (written && SyncsToCloud())
-            LFileStoreSyncFileChanged(path);
+            LFileStoreSyncFileChanged(path.c_str());
         return written;
     }
 }

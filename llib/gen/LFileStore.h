@@ -20,6 +20,7 @@
 #include "llib/gen/LFile.h"
 #include "llib/gen/LRecord.h"
 
+#include <string>
 #include <type_traits>
 
 class LFileStoreIteratorBase;
@@ -47,9 +48,9 @@ public:
     // ends staging for lists made later.
     void SetStagingFolder(const char* folder);
     const char* GetStagingFolder() const { return m_szStagingFolder; }
-    // The record file of key in a list folder; false when the key is empty or the path
-    // would not fit.
-    static bool MakeDataFilePath(char* out, const char* listFolder, const char* key);
+    // The record file of key in a list folder; false when the key is empty or its file
+    // name would not fit (LRecordKeyFits).
+    static bool MakeDataFilePath(std::string& out, const char* listFolder, const char* key);
 
 protected:
     LFileStoreDataStore() { m_szFolder[0] = 0; }
@@ -123,7 +124,7 @@ public:
     const char* GetBaseListFolder() const { return m_szBaseFolder; }
     bool IsStagedOver(const char* key) const;
     const char* GetListName() const { return m_szName; }
-    bool MakeRecordPath(char* out, const char* key) const;
+    bool MakeRecordPath(std::string& out, const char* key) const;
 
 private:
     using ModifyFunction = bool (*)(LRecord&, void*);
@@ -137,12 +138,12 @@ private:
     bool WriteWithNewKey(LRecord& record) const;
     // Of a staged list: where key is read from (false when the view holds no such record),
     // and the copy of the business's record into the staging folder before its first write.
-    bool ResolveReadPath(char* out, const char* key) const;
+    bool ResolveReadPath(std::string& out, const char* key) const;
     bool StageForWrite(const char* key) const;
     bool RenameStaged(LRecord& record, const char* oldPath, const char* newPath,
                       bool& renamed) const;
     bool SyncsToCloud() const;
-    bool MakeCompanionPath(char* out, const char* key, const char* suffix) const;
+    bool MakeCompanionPath(std::string& out, const char* key, const char* suffix) const;
 
     char m_szFolder[kLFixedBufferSize];
     char m_szName[kLFixedBufferSize];

@@ -7,6 +7,7 @@
 #include "llib/gen/LWriteFailureWatch.h"
 #include "llib/gen/LWriteFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -174,7 +176,7 @@ public:
             return;
         }
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_waiting.size() >= kMostWaiting) {
+        if (m_waiting.size() >= MostWaiting()) {
             lock.unlock();
             close(descriptor);
             return;
@@ -204,6 +206,15 @@ public:
 
 private:
     static constexpr size_t kMostWaiting = 256;
+
+    // The descriptors waiting hold files open: at most a quarter of what the process may have
+    // open, so that a long run of writes never runs out of descriptors for its own files.
+    static size_t MostWaiting() {
+        rlimit limit;
+        if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+            return kMostWaiting;
+        return std::min<size_t>(kMostWaiting, limit.rlim_cur / 4);
+    }
 
     void Run() {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -277,8 +288,7 @@ LFileUpdateLock::Outcome LFileUpdateLock::LockExisting(const char* path, mode_t 
 LFileUpdateLock::Outcome LFileUpdateLock::LockPath(const char* path, mode_t mode,
                                                    unsigned timeoutMs, bool create) {
     Unlock();
-    if (utf8strlcpy(m_szPath, path, sizeof m_szPath) >= sizeof m_szPath)
-        return kFailed;
+    m_path = path;
     m_mode = mode;
     uint64_t deadline = MonotonicMilliseconds() + LFileLockWaitMs(timeoutMs);
     for (;;) {
@@ -312,9 +322,9 @@ bool LFileUpdateLock::Replace(const void* data, size_t length) {
     if (m_descriptor < 0)
         return false;
     char folder[kLFixedBufferSize];
-    LFile::_GetFolderFromPath(folder, m_szPath);
+    LFile::_GetFolderFromPath(folder, m_path.c_str());
     LTemporaryFile temporary;
-    if (!temporary.Write(folder, data, length, m_mode) || !temporary.MoveOver(m_szPath))
+    if (!temporary.Write(folder, data, length, m_mode) || !temporary.MoveOver(m_path.c_str()))
         return false;
     m_bReplaced = true;
     return true;

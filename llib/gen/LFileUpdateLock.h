@@ -10,6 +10,7 @@
 #include "llib/gen/LString.h"
 
 #include <cstddef>
+#include <string>
 #include <sys/types.h>
 
 class LFileUpdateLock {
@@ -44,7 +45,7 @@ private:
 
     int m_descriptor = -1;
     bool m_bReplaced = false;
-    char m_szPath[kLFixedBufferSize] = {};
+    std::string m_path;
     mode_t m_mode = 0;
 };
 
@@ -126,7 +127,8 @@ public:
 // (ext4 without a journal, mounted with "discard") does while the caller waits for the disk;
 // a rewrite of many records then overlaps that wait with its next writes. A lock the
 // descriptor holds lasts until then: it locks a file that nobody can open any more. Closed at
-// once in a forked child, or when many are waiting already.
+// once in a forked child, or when many are waiting already (256, or a quarter of the process's
+// limit of open files when that is lower).
 void LFileCloseLater(int descriptor);
 // Waits until every descriptor handed to LFileCloseLater by now is closed: the end of a batch
 // of writes, so that their cost is the batch's own.

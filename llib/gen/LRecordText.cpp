@@ -156,18 +156,39 @@ void LRecordParseText(LStringLongTemplate<char>&& content, LRecord& out) {
     }
 }
 
+namespace {
+
+constexpr const char kEncodedDot[] = "%2E";
+constexpr size_t kEncodedDotLength = sizeof kEncodedDot - 1;
+
+} // namespace
+
 bool LRecordEncodeKey(const char* key, char* out, size_t maxLength) {
     out[0] = 0;
     if (!*key)
         return false;
     LFixedLengthStringWriterTemplate<char> writer(
         out, maxLength < kLFixedBufferSize ? maxLength : kLFixedBufferSize - 1);
+    // A name that begins with a dot is hidden: listings and the staged commit pass it over.
+    if (*key == '.') {
+        writer.PutRun(kEncodedDot, kEncodedDotLength);
+        ++key;
+    }
     LURIEncodeToWriter(writer, key);
     writer.Terminate();
     if (writer.WasCut()) {
         out[0] = 0;
         return false;
     }
+    return true;
+}
+
+bool LRecordFormerKeyName(const char* encoded, char* out) {
+    out[0] = 0;
+    if (strncmp(encoded, kEncodedDot, kEncodedDotLength) != 0)
+        return false;
+    out[0] = '.';
+    utf8strlcpy(out + 1, encoded + kEncodedDotLength, kLFixedBufferSize - 1);
     return true;
 }
 
@@ -179,11 +200,17 @@ bool LRecordDecodeKey(const char* fileName, char* out) {
         LURIDecodeToWriterDirect(writer, fileName);
         writer.Terminate();
     }
-    char encoded[kLFixedBufferSize];
+    char encoded[kLFixedBufferSize], former[kLFixedBufferSize];
     if (key.GetLength() >= kLFixedBufferSize ||
         !LRecordEncodeKey(key.c_str(), encoded, kLFixedBufferSize - 1) ||
-        strcmp(encoded, fileName) != 0)
+        (strcmp(encoded, fileName) != 0 &&
+         !(LRecordFormerKeyName(encoded, former) && strcmp(former, fileName) == 0)))
         return false;
     memcpy(out, key.c_str(), key.GetLength() + 1);
     return true;
+}
+
+bool LRecordKeyFits(const char* key) {
+    char encoded[kLFixedBufferSize];
+    return LRecordEncodeKey(key, encoded, kLRecordKeyFileNameBytes);
 }

@@ -36,16 +36,15 @@ LKeptFileTexts gReadAccounts(kReadAccountsKept, kReadAccountsBytes);
 
 // The account stored under key, from its file's text kept while unchanged.
 bool OpenKept(const LFileStoreListBase& list, const char* key, LWebAccount& account) {
-    char path[kLFixedBufferSize];
+    std::string path;
     if (list.IsStaged() || !list.MakeRecordPath(path, key))
         return false;
-    const char* name = strrchr(path, '/');
-    if (!name)
+    const size_t name = path.rfind('/');
+    if (name == std::string::npos)
         return false;
     std::string text;
     time_t modified = 0;
-    if (!gReadAccounts.Read(std::string(path, static_cast<size_t>(name - path)), name + 1, text,
-                            modified))
+    if (!gReadAccounts.Read(path.substr(0, name), path.c_str() + name + 1, text, modified))
         return false;
     LStringLongTemplate<char> content;
     content.Append(text.c_str(), text.size());

@@ -1,6 +1,7 @@
 #include "app/data/LCustomerHelpers.h"
 
 #include "app/data/LKeptRecordFacts.h"
+#include "llib/gen/LRecordText.h"
 #include "tests/app/data/LDocumentTestSupport.h"
 #include "tests/llib/gen/LProcessTestSupport.h"
 
@@ -60,17 +61,18 @@ TEST_F(LCustomerHelpersTest, FullAddress) {
 }
 
 TEST_F(LCustomerHelpersTest, CustomerNamesThatFitARecordFile) {
-    // The record path is the list folder, "/", the encoded name and ".dat", in 259 bytes.
-    size_t folder = (SharedFolder() + "/Customers").size();
-    ASSERT_LT(folder + 10, 250u);
-    size_t room = 259 - folder - 1 - 4;
+    // The encoded name fits a file name with room for the longest suffix, whatever the
+    // folder.
+    const size_t room = kLRecordKeyFileNameBytes;
     EXPECT_FALSE(IsCustomerNameTooLong(Profile(), std::string(room, 'a').c_str()));
     EXPECT_TRUE(IsCustomerNameTooLong(Profile(), std::string(room + 1, 'a').c_str()));
     EXPECT_TRUE(IsCustomerNameTooLong(Profile(), std::string(300, 'a').c_str()));
     // A kanji takes nine bytes once encoded.
     std::string kanji;
-    for (size_t i = 0; i < room / 9 + 1; ++i)
+    for (size_t i = 0; i < room / 9; ++i)
         kanji += "株";
+    EXPECT_FALSE(IsCustomerNameTooLong(Profile(), kanji.c_str()));
+    kanji += "株";
     EXPECT_TRUE(IsCustomerNameTooLong(Profile(), kanji.c_str()));
     EXPECT_FALSE(IsCustomerNameTooLong(Profile(), "株式会社"));
     EXPECT_FALSE(IsCustomerNameTooLong(Profile(), ""));
@@ -155,10 +157,10 @@ TEST_F(LCustomerHelpersTest, CustomerKeysFollowEveryWriterReadingOnlyTheChangedC
         {"removed by another process",
          [&] {
              return tallion_test::RunInProcess([&] {
-                 char path[kLFixedBufferSize];
+                 std::string path;
                  return LFileStoreDataStore::MakeDataFilePath(
                             path, List("Customers").GetListFolder(), "A") &&
-                        remove(path) == 0;
+                        remove(path.c_str()) == 0;
              });
          },
          "C|D|a|山田商店|", "C|D|a|", 0},

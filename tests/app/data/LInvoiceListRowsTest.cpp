@@ -140,9 +140,9 @@ TEST_F(LInvoiceListRowsTest, RecordedKeysFollowInvoicesAddedAndRemoved) {
     };
     EXPECT_EQ(keys(), "1002|1010|999|");
     const auto remove = [this](const char* key) {
-        char path[kLFixedBufferSize];
+        std::string path;
         return LFileStoreDataStore::MakeDataFilePath(path, List("Invoices").GetListFolder(), key) &&
-               std::remove(path) == 0;
+               std::remove(path.c_str()) == 0;
     };
     struct Writer {
         const char* what;

@@ -233,7 +233,7 @@ TEST_F(LListSnapshotsTest, TheRatesQuestionFollowsTheBusinesssRates) {
         EXPECT_EQ(shared->rows.size() == 1 && shared->rows[0].taxRateChanged, answer);
         return answer;
     };
-    char path[kLFixedBufferSize];
+    std::string path;
     ASSERT_TRUE(Profile().GetMisc().MakeRecordPath(path, kLTaxOptionsRecord));
     const auto text = [&path] {
         std::ifstream in(path, std::ios::binary);
@@ -250,10 +250,10 @@ TEST_F(LListSnapshotsTest, TheRatesQuestionFollowsTheBusinesssRates) {
     // Another program writes the former rates back into the same file and puts its
     // modification time back: only its change time tells.
     struct stat before;
-    ASSERT_EQ(stat(path, &before), 0);
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << tenPercent;
     const timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(utimensat(AT_FDCWD, path, times, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     EXPECT_FALSE(changed());
     Settle();
     EXPECT_FALSE(changed());
@@ -349,9 +349,9 @@ TEST_F(LListSnapshotsTest, SharedRowsNameTheRowsMadeAgainInTheirPlaces) {
          "-"},
         {"an invoice removed",
          [&] {
-             char path[kLFixedBufferSize];
+             std::string path;
              ASSERT_TRUE(Profile().GetInvoices().MakeRecordPath(path, "1002"));
-             ASSERT_EQ(unlink(path), 0);
+             ASSERT_EQ(unlink(path.c_str()), 0);
          },
          "-"},
     };

@@ -80,6 +80,41 @@ TEST_F(LStagedUnitTest, WritesStayStagedUntilTheCommit) {
     EXPECT_TRUE(tallion_test::ListFolder(SharedFolder() + "/.Intents").empty());
 }
 
+// Every key the store keeps goes in: one that begins with a dot, one as long as a file name
+// holds (longer in the staging folder's path than in the business's), and a record whose file
+// still has the name it had before leading dots were encoded, which keeps that file.
+TEST_F(LStagedUnitTest, KeysOfEveryKindGoIn) {
+    std::string kanji;
+    for (int i = 0; i < 27; ++i)
+        kanji += "株";
+    Profile();
+    const std::string folder = SharedFolder() + "/Customers/";
+    fs::create_directories(folder);
+    std::ofstream(folder + ".old%20key.dat") << "Phone=0";
+    {
+        LStagedUnit unit(Profile());
+        LFileStoreListBase customers(unit.GetProfile().GetDataStore(), kLListCustomers);
+        for (const std::string& key : {std::string(".NET Solutions"), kanji}) {
+            LRecord customer;
+            customers.CreateNewRecord(customer, key.c_str());
+            customer.SetString("Phone", "1");
+            ASSERT_TRUE(customer.Flush()) << key;
+        }
+        ASSERT_TRUE(customers.Update(".old key", [](LRecord& customer) {
+            customer.SetString("Phone", "2");
+            return true;
+        }));
+        EXPECT_EQ(unit.Commit(), kLStagedCommitted);
+    }
+    EXPECT_EQ(Field("Customers", ".NET Solutions", "Phone"), "1");
+    EXPECT_EQ(Field("Customers", kanji.c_str(), "Phone"), "1");
+    EXPECT_EQ(Field("Customers", ".old key", "Phone"), "2");
+    std::multiset<std::string> starts;
+    for (const auto& entry : fs::directory_iterator(folder))
+        starts.insert(entry.path().filename().string().substr(0, 3));
+    EXPECT_EQ(starts, (std::multiset<std::string>{"%2E", "%E6", ".ol"}));
+}
+
 TEST_F(LStagedUnitTest, ADiscardedUnitLeavesTheBusinessAsItWas) {
     MakeCustomer("A");
     Profile();
@@ -166,7 +201,7 @@ TEST_F(LStagedUnitTest, AnInterruptedCommitIsCompletedOnOpening) {
     Profile();
     LStagedUnit unit(Profile());
     LFileStoreListBase staged(unit.GetProfile().GetDataStore(), kLListCustomers);
-    for (const char* key : {"A", "B"}) {
+    for (const char* key : {"A", "B", ".C"}) {
         LRecord customer;
         staged.CreateNewRecord(customer, key);
         customer.SetString("Phone", key);
@@ -183,6 +218,7 @@ TEST_F(LStagedUnitTest, AnInterruptedCommitIsCompletedOnOpening) {
     LProfile reopened;
     EXPECT_EQ(Field("Customers", "A", "Phone"), "A");
     EXPECT_EQ(Field("Customers", "B", "Phone"), "B");
+    EXPECT_EQ(Field("Customers", ".C", "Phone"), ".C");
     EXPECT_FALSE(fs::exists(unit.GetStagingFolder()));
     EXPECT_TRUE(tallion_test::ListFolder(SharedFolder() + "/.Intents").empty());
 }

@@ -36,6 +36,16 @@ const std::string kTwoItems = "<items><item><itemcode>A</itemcode><itemqty>2</it
                               "</itemdescription><itemqty>1</itemqty><itemunitvalue>0.125"
                               "</itemunitvalue></item></items>";
 
+std::string Kanji(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "株";
+    return text;
+}
+
+const std::string kLongKey =
+    "は長すぎます（ファイル名で247バイトまで：英数字は1文字1バイト、漢字やかなは1文字9バイト）";
+
 class LImportXMLDocumentsTest : public tallion_test::ImportTest {
 protected:
     void SetUp() override {
@@ -74,6 +84,26 @@ TEST_F(LImportXMLDocumentsTest, AWholeInvoiceIsRecordedAndOpened) {
     EXPECT_EQ(Field("Items", "B", "Description"), "新品");
     EXPECT_EQ(Field("Items", "B", "ManageInventory"), "(none)");
     EXPECT_TRUE(tallion_test::ListFolder(SharedFolder() + "/InvoicesDrafts").empty());
+}
+
+// A customer and items whose keys begin with a dot, or are as long as a file name holds,
+// are stored with the invoice.
+TEST_F(LImportXMLDocumentsTest, KeysThatBeginWithADotOrAreLong) {
+    for (const std::string& customer : {std::string(".NET Solutions"), Kanji(27)}) {
+        SCOPED_TRACE(customer);
+        steps.opened.clear();
+        const LXMLImportOutcome outcome =
+            Import("<invoice><customer>" + customer +
+                   "</customer><items><item><itemcode>.5-NUT"
+                   "</itemcode><itemqty>1</itemqty><itemunitvalue>100</itemunitvalue></item>"
+                   "</items></invoice>");
+        EXPECT_TRUE(outcome.IsWhole());
+        ASSERT_EQ(steps.opened.size(), 1u);
+        const char* key = steps.opened[0].c_str();
+        EXPECT_EQ(Field("Invoices", key, "Customer"), customer);
+        EXPECT_TRUE(List("Customers").TestRecordExists(customer.c_str()));
+    }
+    EXPECT_NE(Field("Items", ".5-NUT", "LastUsed"), "(none)");
 }
 
 // The numbers of a document are read as CSV cells are: grouped and full-width digits.
@@ -192,6 +222,14 @@ TEST_F(LImportXMLDocumentsTest, RefusedDocumentsLeaveNothing) {
                      "</itemcode><itemqty>1</itemqty><itemunitvalue>99,999,999,999"
                      "</itemunitvalue></item></items>"),
          "合計が上限（￥100,000,000,000.00未満）を超えます"},
+        {"a customer name too long for a file name",
+         "<invoice><customer>" + Kanji(28) + "</customer>" + kTwoItems + "</invoice>",
+         "<customer>「" + Kanji(13) + "」" + kLongKey},
+        {"an item code too long for a file name",
+         Invoice("", "<items><item><itemcode>" + Kanji(28) +
+                         "</itemcode><itemqty>1</itemqty>"
+                         "<itemunitvalue>1</itemunitvalue></item></items>"),
+         "1行目の<itemcode>「" + Kanji(13) + "」" + kLongKey},
         {"NUL and nesting",
          std::string("<invoice><customer>a\0b</customer>", 34) + std::string(300, '<') + "x", ""},
     };

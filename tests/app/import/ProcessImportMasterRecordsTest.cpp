@@ -1,10 +1,12 @@
 #include "app/import/ProcessImportMasterRecords.h"
 
+#include "app/import/ProcessImportSalesDocuments.h"
 #include "tests/app/import/ImportTestSupport.h"
 #include "tests/common/TextEncodings.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sys/resource.h>
 
 namespace {
@@ -111,37 +113,123 @@ TEST_F(ProcessImportMasterRecordsTest, Customers) {
     EXPECT_EQ(Field("Customers", "新規", "Phone"), "07");
 }
 
+// Keys that begin with a dot and keys as long as a file name holds are stored and counted
+// like any other; a longer one refuses the file, naming its row, its cell and the limit.
+TEST_F(ProcessImportMasterRecordsTest, EveryKeyCountedIsStored) {
+    std::string kanji27, kanji28;
+    for (int i = 0; i < 27; ++i)
+        kanji27 += "株";
+    kanji28 = kanji27 + "株";
+    const std::string limit =
+        "は長すぎます（ファイル名で247バイトまで：英数字は1文字1バイト、漢字やかなは1文字9バイト）";
+    struct Case {
+        const char* title;
+        bool customers;
+        std::string bytes;
+        std::vector<std::string> keys; // stored, when the file goes in
+        std::string refusal;
+    } cases[] = {
+        {"customers",
+         true,
+         "取引先名,問い合わせ先\n.NET Solutions,山田\n山田商事,山田\n..,x\n" + kanji27 + ",長い\n",
+         {".NET Solutions", "山田商事", "..", kanji27},
+         ""},
+        {"items", false, "code,desc\n.5-NUT,ナット\n5-NUT,ナット\n", {".5-NUT", "5-NUT"}, ""},
+        {"a customer name too long",
+         true,
+         "取引先名,問い合わせ先\nA,a\n" + kanji28 + ",長い\n",
+         {},
+         "行番号#0003：1列目「取引先名」の「株株株株株株株株株株株株株」" + limit},
+        {"an item code too long",
+         false,
+         "code,desc\n" + kanji28 + ",x\n",
+         {},
+         "行番号#0002：1列目「品目コード」の「株株株株株株株株株株株株株」" + limit},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.title);
+        const char* list = test.customers ? "Customers" : "Items";
+        // Every file of the list, hidden or not.
+        const auto files = [this, list] {
+            std::vector<std::string> names;
+            std::error_code error;
+            for (const auto& entry :
+                 std::filesystem::directory_iterator(SharedFolder() + "/" + list, error))
+                names.push_back(entry.path().filename().string());
+            return names;
+        };
+        const size_t before = files().size();
+        ProcessImportCustomers customers(Profile(), kLCustomerCSVImportSection,
+                                         kLCustomerImportFields);
+        ProcessImportItems items(Profile(), kLItemsCSVImportSection, kLItemImportFields);
+        LProcessImportBusiness& processor =
+            test.customers ? static_cast<LProcessImportBusiness&>(customers) : items;
+        const LProcessResult result = Run(processor, test.bytes, {0, 1});
+        for (const std::string& file : files())
+            EXPECT_NE(file[0], '.') << file;
+        if (!test.refusal.empty()) {
+            EXPECT_EQ(result, kLProcessFailed);
+            EXPECT_EQ(processor.GetImported(), 0);
+            ASSERT_FALSE(Log(processor).empty());
+            EXPECT_EQ(Log(processor).front(), test.refusal);
+            EXPECT_EQ(files().size(), before);
+            continue;
+        }
+        EXPECT_EQ(result, kLProcessDone);
+        EXPECT_EQ(processor.GetImported(), static_cast<int>(test.keys.size()));
+        EXPECT_EQ(files().size(), before + test.keys.size());
+        for (const std::string& key : test.keys)
+            EXPECT_NE(Field(list, key.c_str(), test.customers ? "Contact" : "Description"),
+                      "(none)")
+                << key;
+    }
+    EXPECT_EQ(Field("Customers", ".NET Solutions", "Contact"), "山田");
+    EXPECT_EQ(Field("Items", ".5-NUT", "Description"), "ナット");
+}
+
 // A list of more records than the process may have files open goes in whole, new
-// customers and items that were there before alike, the commit's progress shown as it
-// goes.
+// customers and items that were there before alike, invoices with the balances of their
+// customers, the commit's progress shown as it goes.
 TEST_F(ProcessImportMasterRecordsTest, ALargeListGoesInWithFewFilesOpen) {
     constexpr int kRecords = 800;
-    constexpr rlim_t kOpenFiles = 256;
-    std::string customers = "name,phone\n", items = "code,description\n";
+    std::string customers = "name,phone\n", items = "code,description\n",
+                invoices = "key,customer,qty,description,price\n";
     for (int i = 0; i < kRecords; ++i) {
         const std::string number = std::to_string(i);
         customers += "取引先" + number + ",03-" + number + "\n";
         items += "C" + number + ",品" + number + "\n";
+        invoices += "I" + number + ",取引先" + number + ",1,品" + number + ",1" + number + "\n";
         MakeRecord("Items", ("C" + number).c_str(), {{"Description", "x"}});
     }
     Profile();
     ProcessImportCustomers customerImport(Profile(), kLCustomerCSVImportSection,
                                           kLCustomerImportFields);
     ProcessImportItems itemImport(Profile(), kLItemsCSVImportSection, kLItemImportFields);
+    LStringListTemplate<char> touched, lowStock, shortDocuments;
+    ProcessImportInvoices invoiceImport(Profile(), touched, lowStock, shortDocuments,
+                                        kLInvoicesCSVImportSection, kLInvoiceImportFields);
+    std::vector<int> invoiceColumns(24, -1);
+    invoiceColumns[0] = 0, invoiceColumns[2] = 1, invoiceColumns[15] = 2, invoiceColumns[17] = 3,
+    invoiceColumns[18] = 4;
+    // The rewritten records of an invoice run (each customer's balance) are closed behind it.
     const struct {
         LProcessImportCSV& processor;
         const std::string& bytes;
         std::vector<int> columns;
+        rlim_t openFiles;
         const char *list, *key, *field, *value;
     } cases[] = {
         {customerImport,
          customers,
          {0, -1, -1, -1, -1, 1},
+         256,
          "Customers",
          "取引先799",
          "Phone",
          "03-799"},
-        {itemImport, items, {0, 1}, "Items", "C799", "Description", "品799"},
+        {itemImport, items, {0, 1}, 256, "Items", "C799", "Description", "品799"},
+        {invoiceImport, invoices, invoiceColumns, 64, "Invoices", "I799", "Item1Description",
+         "品799"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.list);
@@ -156,7 +244,7 @@ TEST_F(ProcessImportMasterRecordsTest, ALargeListGoesInWithFewFilesOpen) {
         };
         rlimit limit;
         ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
-        const rlimit lowered{kOpenFiles, limit.rlim_max};
+        const rlimit lowered{test.openFiles, limit.rlim_max};
         ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
         const LProcessResult result = test.processor.Process(process);
         setrlimit(RLIMIT_NOFILE, &limit);
@@ -165,6 +253,10 @@ TEST_F(ProcessImportMasterRecordsTest, ALargeListGoesInWithFewFilesOpen) {
         EXPECT_EQ(test.processor.GetImported(), kRecords);
         EXPECT_EQ(tallion_test::ListFolder(SharedFolder() + "/" + test.list).size(),
                   static_cast<size_t>(kRecords));
+        if (&test.processor == &invoiceImport) {
+            EXPECT_EQ(Field("Customers", "取引先799", "Balance"),
+                      Field("Invoices", "I799", "Total"));
+        }
         EXPECT_EQ(Field(test.list, test.key, test.field), test.value);
         EXPECT_EQ(tallion_test::StagingFolders(SharedFolder()), 0);
         // The saving counts up on its own.

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
+
 namespace {
 
 using tallion_test::FolderTree;
@@ -76,6 +80,38 @@ TEST_F(ProcessImportSalesDocumentsTest, InvoicesGatheredByKey) {
     EXPECT_EQ(Run(again, std::string(kHeader) + "INV-2,B社,2024-03-05,,1,,x,1,\n", columns),
               kLProcessDone);
     EXPECT_EQ(Field("Customers", "B社", "SalesPerson"), "佐藤");
+}
+
+// Invoices, customers and items whose keys begin with a dot are stored: the balances take
+// the invoices in, also of a customer whose file still has the name it had before leading
+// dots were encoded, which keeps that file.
+TEST_F(ProcessImportSalesDocumentsTest, KeysThatBeginWithADot) {
+    MakeRecord("Customers", ".NET Solutions", {{"Balance", "0"}});
+    MakeItem(".5-NUT", 10);
+    Profile();
+    const std::string customers = SharedFolder() + "/Customers/";
+    std::ofstream(customers + ".Old.dat") << "Balance=0";
+    LStringListTemplate<char> touched, lowStock, shortDocuments;
+    ProcessImportInvoices processor(Profile(), touched, lowStock, shortDocuments,
+                                    kLInvoicesCSVImportSection, kLInvoiceImportFields);
+    EXPECT_EQ(Run(processor,
+                  std::string(kHeader) + ".INV-1,.NET Solutions,2024-03-01,,2,.5-NUT,ナット,100,\n"
+                                         "INV-2,.Old,2024-03-01,,1,,手数料,50,\n"
+                                         ".INV-3,.New,2024-03-01,,1,,手数料,70,\n",
+                  InvoiceColumns()),
+              kLProcessDone);
+    EXPECT_EQ(processor.GetImported(), 3);
+    EXPECT_EQ(Field("Invoices", ".INV-1", "Customer"), ".NET Solutions");
+    EXPECT_EQ(Field("Customers", ".NET Solutions", "Balance"),
+              Field("Invoices", ".INV-1", "Total"));
+    EXPECT_EQ(Field("Customers", ".NET Solutions", "LastInvoice"), ".INV-1");
+    EXPECT_EQ(Field("Customers", ".Old", "Balance"), Field("Invoices", "INV-2", "Total"));
+    EXPECT_EQ(Field("Customers", ".New", "Balance"), Field("Invoices", ".INV-3", "Total"));
+    EXPECT_EQ(std::stod(Field("Items", ".5-NUT", "Quantity")), 8.0);
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(customers))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{".Old.dat", "%2ENET%20Solutions.dat", "%2ENew.dat"}));
 }
 
 // Rows that are refused (a recorded key, no customer) refuse the file: each is named by its

@@ -26,7 +26,7 @@ namespace {
 class DocumentSendTest : public SendTest {
 protected:
     std::string RecordBytes(const char* list, const char* key) {
-        char path[kLFixedBufferSize];
+        std::string path;
         LFileStoreListBase(Profile().GetDataStore(), list).MakeRecordPath(path, key);
         return net_test::ReadFile(path);
     }

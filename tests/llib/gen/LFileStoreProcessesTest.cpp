@@ -227,10 +227,10 @@ TEST_F(LFileStoreProcessesTest, ALockHeldElsewhereFailsTheSave) {
         record.SetString("A", "1");
         ASSERT_TRUE(record.Flush());
     }
-    char path[kLFixedBufferSize];
+    std::string path;
     ASSERT_TRUE(m_pList->MakeRecordPath(path, "L"));
     tallion_test::ShortLockWaits shortWaits;
-    tallion_test::LockHeldByChild holder(path, LOCK_EX);
+    tallion_test::LockHeldByChild holder(path.c_str(), LOCK_EX);
 
     // A reader takes no lock: it sees the whole stored version.
     LRecord record;

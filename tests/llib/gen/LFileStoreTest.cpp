@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -304,7 +306,16 @@ TEST_F(LFileStoreTest, RenameNeverReplacesAnotherRecord) {
 
 TEST_F(LFileStoreTest, KeysThatDoNotFitAreRefused) {
     std::string kanji;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 27; ++i)
+        kanji += "株";
+    // The longest key of kanji a file name holds, whatever the folder's path.
+    LRecord longest;
+    m_pList->CreateNewRecord(longest, kanji.c_str());
+    longest.SetString("A", "1");
+    EXPECT_TRUE(longest.Flush());
+    EXPECT_TRUE(m_pList->TestRecordExists(kanji.c_str()));
+    EXPECT_TRUE(m_pList->Delete(kanji.c_str()));
+    for (int i = 27; i < 40; ++i)
         kanji += "株";
     LRecord record;
     m_pList->CreateNewRecord(record, kanji.c_str());
@@ -312,6 +323,43 @@ TEST_F(LFileStoreTest, KeysThatDoNotFitAreRefused) {
     EXPECT_FALSE(record.Flush());
     EXPECT_TRUE(WalkKeys().empty());
     EXPECT_FALSE(m_pList->TestRecordExists(kanji.c_str()));
+}
+
+// Keys that begin with a dot name files that do not: no listing passes over them. A record
+// whose file was named with the dot as it is (before such dots were encoded) is read,
+// listed, saved and deleted in that file, never doubled by a second one.
+TEST_F(LFileStoreTest, KeysThatBeginWithADotAreNeitherHiddenNorDoubled) {
+    for (const char* key : {".NET Solutions", ".5-NUT", ".", ".."}) {
+        LRecord record;
+        m_pList->CreateNewRecord(record, key);
+        record.SetString("A", key);
+        EXPECT_TRUE(record.Flush()) << key;
+    }
+    WriteFileBytes(RecordPath(".old%20key"), "N=1");
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(Home().Root() + "/Customers"))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"%2E..dat", "%2E.dat", "%2E5-NUT.dat",
+                                               "%2ENET%20Solutions.dat", ".old%20key.dat"}));
+    std::vector<std::string> keys = WalkKeys();
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{".", "..", ".5-NUT", ".NET Solutions", ".old key"}));
+
+    LRecord record;
+    ASSERT_TRUE(m_pList->Open(record, ".old key"));
+    EXPECT_EQ(record.GetInt("N", 0), 1);
+    record.SetInt("N", 2);
+    EXPECT_TRUE(record.Flush());
+    EXPECT_TRUE(m_pList->Update(".old key", [](LRecord& stored) {
+        stored.SetInt("M", stored.GetInt("N", 0) + 1);
+        return true;
+    }));
+    EXPECT_EQ(ReadFileBytes(RecordPath(".old%20key")), "N=2&M=3");
+    EXPECT_FALSE(std::filesystem::exists(RecordPath("%2Eold%20key")));
+    EXPECT_TRUE(m_pList->Delete(".old key"));
+    EXPECT_FALSE(m_pList->TestRecordExists(".old key"));
+    EXPECT_FALSE(std::filesystem::exists(RecordPath(".old%20key")));
 }
 
 TEST_F(LFileStoreTest, WalkSkipsForeignNamesAndSavesChanges) {

@@ -72,6 +72,44 @@ TEST(LRecordText, KeysAndFileNames) {
     EXPECT_TRUE(LRecordEncodeKey(kanji.c_str(), name, 255));
     EXPECT_FALSE(LRecordEncodeKey((kanji + "株").c_str(), name, 255));
     EXPECT_STREQ(name, "");
+    // What a record file name holds leaves room for the longest suffix of a staged record.
+    EXPECT_TRUE(LRecordKeyFits(kanji.substr(0, 27 * 3).c_str()));
+    EXPECT_FALSE(LRecordKeyFits(kanji.c_str()));
+    EXPECT_TRUE(LRecordKeyFits(std::string(kLRecordKeyFileNameBytes, 'a').c_str()));
+    EXPECT_FALSE(LRecordKeyFits(std::string(kLRecordKeyFileNameBytes + 1, 'a').c_str()));
+    EXPECT_FALSE(LRecordKeyFits(""));
+}
+
+// No record file is hidden: a leading dot is encoded. A name with the dot as it is (as files
+// were named before) still reads as its key.
+TEST(LRecordText, KeysThatBeginWithADot) {
+    const struct {
+        const char *key, *name, *former;
+    } cases[] = {
+        {".NET Solutions", "%2ENET%20Solutions", ".NET%20Solutions"},
+        {".5-NUT", "%2E5-NUT", ".5-NUT"},
+        {".", "%2E", "."},
+        {"..", "%2E.", ".."},
+        {"a.b.", "a.b.", nullptr},
+        {"%2E", "%252E", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        char name[kLFixedBufferSize], key[kLFixedBufferSize], former[kLFixedBufferSize];
+        ASSERT_TRUE(LRecordEncodeKey(c.key, name, 255));
+        EXPECT_STREQ(name, c.name);
+        EXPECT_TRUE(LRecordDecodeKey(name, key));
+        EXPECT_STREQ(key, c.key);
+        EXPECT_EQ(LRecordFormerKeyName(name, former), c.former != nullptr);
+        if (!c.former)
+            continue;
+        EXPECT_STREQ(former, c.former);
+        EXPECT_TRUE(LRecordDecodeKey(c.former, key));
+        EXPECT_STREQ(key, c.key);
+    }
+    char key[kLFixedBufferSize];
+    EXPECT_FALSE(LRecordDecodeKey("%2eNET", key));
+    EXPECT_FALSE(LRecordDecodeKey("a%2E", key));
 }
 
 TEST(LRecord, FieldsReadsAndDeletes) {

@@ -288,7 +288,7 @@ TEST_F(LWebAccountTest, AnAccountChangedAnywhereIsReadAgainAtTheNextOpen) {
     for (const Case& c : cases) {
         const std::string key = "user" + std::to_string(++number) + "@b.jp";
         Seed(key.c_str(), "old-secret");
-        char path[kLFixedBufferSize];
+        std::string path;
         ASSERT_TRUE(LWebAccountGetList().MakeRecordPath(path, key.c_str()));
         LWebAccount account;
         ASSERT_TRUE(LWebAccountOpen(key.c_str(), account)) << c.name;
@@ -300,11 +300,11 @@ TEST_F(LWebAccountTest, AnAccountChangedAnywhereIsReadAgainAtTheNextOpen) {
             EXPECT_EQ(opened.Count(), 0) << c.name;
         }
         if (c.inThisProcess) {
-            c.change(key.c_str(), path);
+            c.change(key.c_str(), path.c_str());
         } else {
             const pid_t child = fork();
             if (child == 0) {
-                c.change(key.c_str(), path);
+                c.change(key.c_str(), path.c_str());
                 _exit(0);
             }
             int status = -1;
@@ -341,9 +341,9 @@ TEST_F(LWebAccountTest, AddressesAreFoundFromTheIndexAsAccountsComeAndGo) {
         EXPECT_EQ(opened.Count(), 0);
     }
     const auto path = [](const char* stored) {
-        char out[kLFixedBufferSize];
+        std::string out;
         EXPECT_TRUE(LWebAccountGetList().MakeRecordPath(out, stored));
-        return std::string(out);
+        return out;
     };
     struct Step {
         const char* name;
