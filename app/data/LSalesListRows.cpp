@@ -5,6 +5,7 @@
 #include "app/data/LDocuments.h"
 #include "app/data/LKeptRecordFacts.h"
 #include "app/data/LListRowTexts.h"
+#include "app/data/LListSnapshots.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
@@ -104,9 +105,20 @@ DocumentFacts CreditNoteFactsOf(LProfile& profile, LCreditNote& creditNote) {
     return facts;
 }
 
+size_t BytesOf(const std::string& key, const DocumentFacts& facts) {
+    // The kept record holds the facts, its key, and a control block.
+    size_t bytes = sizeof(LKeptRecord<DocumentFacts>) + key.size() + 64 + facts.date.size() +
+                   facts.customer.size() + facts.salesPerson.size() + facts.total.size() +
+                   facts.quoteNumber.size() + facts.invoices.size();
+    for (const std::string& text : facts.lineTexts)
+        bytes += sizeof text + text.size();
+    return bytes;
+}
+
 // The facts of the list's documents: a recorded list's kept per file (while the business's
-// taxes are unchanged), a drafts list's read afresh (whether a draft is listed follows its
-// owner's lock too).
+// taxes are unchanged), a drafts list's kept as a whole while the drafts' and the options'
+// folders are unchanged, so that an unchanged list reads none of the working copies other
+// sessions hold there.
 template <class Document>
 std::shared_ptr<const DocumentFactsList>
 ListFacts(LProfile& profile, const LFileStoreListBase& list, bool drafts, const char* kind,
@@ -115,13 +127,18 @@ ListFacts(LProfile& profile, const LFileStoreListBase& list, bool drafts, const 
     if (!drafts)
         return LKeptRecordFacts<DocumentFacts, Document>(list, kind, LListTaxOptionsTag(profile),
                                                          read);
-    auto listed = std::make_shared<DocumentFactsList>();
-    LForEachDraft<Document>(list, [&](Document& draft) {
-        listed->push_back(std::make_shared<const LKeptRecord<DocumentFacts>>(
-            LKeptRecord<DocumentFacts>{"", draft.GetPrimaryKey(), {}, read(draft)}));
-        return true;
-    });
-    return listed;
+    return LListSnapshot<DocumentFactsList>(
+        {&list, &profile.GetMisc()}, std::string(kind) + " drafts", [&list, &read] {
+            auto listed = std::make_shared<DocumentFactsList>();
+            size_t bytes = sizeof *listed;
+            LForEachDraft<Document>(list, [&](Document& draft) {
+                listed->push_back(std::make_shared<const LKeptRecord<DocumentFacts>>(
+                    LKeptRecord<DocumentFacts>{"", draft.GetPrimaryKey(), {}, read(draft)}));
+                bytes += BytesOf(listed->back()->key, listed->back()->facts);
+                return true;
+            });
+            return LFolderSnapshot<DocumentFactsList>{listed, bytes};
+        });
 }
 
 // What the lists do alike: the walks the type chooses, the date filter, and the amount

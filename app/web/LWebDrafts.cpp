@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <set>
+#include <sstream>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -19,6 +20,10 @@
 namespace {
 
 constexpr const char* kTokenValue = "drafttoken";
+// The session's copies of a type, by key, newest last: more than a session keeps, so that a
+// copy leaves the list only long after it was trimmed.
+constexpr const char* kCopiesValue = "draftcopies";
+constexpr size_t kNamedCopies = 16;
 // What a copy was made from, and when (its place among the session's copies).
 constexpr const char* kOriginListField = "WebCopyOfList";
 constexpr const char* kOriginKeyField = "WebCopyOf";
@@ -73,6 +78,15 @@ bool DeleteCopy(const LProfile& business, int type, const char* key, const std::
     return LQVDeleteDraft(drafts, key);
 }
 
+// Newest first, by the stamps of their making (decimal numbers of one width).
+std::vector<std::string> NewestFirst(std::vector<std::pair<std::string, std::string>> copies) {
+    std::sort(copies.rbegin(), copies.rend());
+    std::vector<std::string> keys;
+    for (auto& copy : copies)
+        keys.push_back(std::move(copy.second));
+    return keys;
+}
+
 // The copies of the type's drafts list that carry token, newest first.
 std::vector<std::string> CopiesCarrying(const LProfile& business, int type,
                                         const std::string& token) {
@@ -82,12 +96,28 @@ std::vector<std::string> CopiesCarrying(const LProfile& business, int type,
             copies.emplace_back(Field(draft, kMadeField), draft.GetPrimaryKey());
         return true;
     });
-    // The stamps are decimal numbers of one width.
-    std::sort(copies.rbegin(), copies.rend());
-    std::vector<std::string> keys;
-    for (auto& copy : copies)
-        keys.push_back(std::move(copy.second));
-    return keys;
+    return NewestFirst(std::move(copies));
+}
+
+std::string CopiesValueName(int type) {
+    return kCopiesValue + std::to_string(type);
+}
+
+// The copies the session names of that type that still carry token, newest first: only
+// those are read, however many other sessions hold.
+std::vector<std::string> NamedCopiesCarrying(const LWebletSessionDataFileBased& session,
+                                             const LProfile& business, int type,
+                                             const std::string& token) {
+    const LFileStoreListBase drafts = DraftList(business, type);
+    std::set<std::string> named;
+    std::istringstream keys(session.GetParm(CopiesValueName(type).c_str()));
+    for (std::string key; keys >> key;)
+        named.insert(key);
+    std::vector<std::pair<std::string, std::string>> copies;
+    for (const std::string& key : named)
+        if (LRecord copy; OpenCarrying(drafts, key.c_str(), token, copy))
+            copies.emplace_back(Field(copy, kMadeField), key);
+    return NewestFirst(std::move(copies));
 }
 
 // A stamp that orders the copies a session makes.
@@ -153,11 +183,17 @@ void WLStripWorkingCopyFields(LRecord& record) {
         record.DeleteField(name);
 }
 
+void WLNameSessionCopy(LWebletForm& form, int type, const char* key) {
+    if (LWebletHasSession(form) && IsDraftType(type) && key && *key)
+        form.pSession->AppendToList(CopiesValueName(type).c_str(), key, kNamedCopies);
+}
+
 void WLTrimSessionCopies(LWebletForm& form, LProfile& business, int type, size_t keep) {
     const std::string token = LWebletHasSession(form) ? form.pSession->GetParm(kTokenValue) : "";
     if (token.empty() || !IsDraftType(type))
         return;
-    const std::vector<std::string> copies = CopiesCarrying(business, type, token);
+    const std::vector<std::string> copies =
+        NamedCopiesCarrying(*form.pSession, business, type, token);
     for (size_t i = keep; i < copies.size(); ++i)
         DeleteCopy(business, type, copies[i].c_str(), token);
 }

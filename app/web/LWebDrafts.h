@@ -57,7 +57,11 @@ void WLWriteCopyOrigin(LRecord& copy, const WLCopyOrigin& origin);
 // A copy that becomes a document of its own (recorded, kept as a draft, a template) leaves
 // what made it a copy behind.
 void WLStripWorkingCopyFields(LRecord& record);
-// Removes the session's oldest copies of that type so that at most keep stay.
+// Names the new copy key of that type among the session's copies (kept with the session's
+// values when the request ends).
+void WLNameSessionCopy(LWebletForm& form, int type, const char* key);
+// Removes the session's oldest copies of that type so that at most keep stay, of the copies
+// it named: other sessions' copies are not read.
 void WLTrimSessionCopies(LWebletForm& form, LProfile& business, int type, size_t keep);
 
 // Whether key is a working copy of that type of the request's session; then record holds

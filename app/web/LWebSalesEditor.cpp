@@ -74,6 +74,7 @@ bool LWebSalesEditor::CreateWorkingCopy(LQVItemCollectionRecord& copy, const WLC
         return false;
     }
     m_key = copy.GetPrimaryKey();
+    WLNameSessionCopy(m_form, m_kind.type, m_key.c_str());
     m_form.parameters.SetString("id", m_key.c_str());
     return true;
 }

@@ -1,12 +1,15 @@
-// The invoice list's rows and the customers' contacts kept between queries: read once while
-// their folders are unchanged, and made again at the first query after a save, a record file
-// renamed in, a delete, a draft, or a customer's new name or address.
+// The invoice list's rows, the other sales lists' drafts and the customers' contacts kept
+// between queries: read once while their folders are unchanged, and made again at the first
+// query after a save, a record file renamed in, a delete, a draft, or a customer's new name
+// or address.
 #include "app/data/LListSnapshots.h"
 
 #include "app/data/LChangeRefProcess.h"
 #include "app/data/LCustomerHelpers.h"
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LKeptRecordFacts.h"
+#include "app/data/LQVDraftOwner.h"
+#include "app/data/LSalesListRows.h"
 #include "app/data/LStagedUnit.h"
 #include "tests/app/data/LDocumentTestSupport.h"
 
@@ -182,6 +185,103 @@ TEST_F(LListSnapshotsTest, RowsAreReadAgainOnlyAfterAChange) {
         const uint64_t kept = LListSnapshotCache().GetMadeCount();
         EXPECT_EQ(Rows(), step.rows) << step.what;
         EXPECT_EQ(LListSnapshotCache().GetMadeCount(), kept) << step.what;
+    }
+}
+
+// The order, quote and credit note lists' drafts likewise: read once while the drafts'
+// folder is unchanged, made again at the first query after a draft saved, added or deleted
+// or a working copy made there (never listed itself).
+TEST_F(LListSnapshotsTest, SalesListDraftRowsAreReadAgainOnlyAfterAChange) {
+    const auto allTypes = [] {
+        LListFilter filter;
+        filter.type = szaListTypes[kLListTypeAll];
+        return filter;
+    };
+    struct Kind {
+        const char* drafts;
+        int customerColumn;
+        std::function<LSalesListRows(LProfile&)> rows;
+    } const kinds[] = {
+        {"OrdersDrafts", kLOrderListColCustomer,
+         [&](LProfile& business) {
+             LOrderListQuery query;
+             query.filter = allTypes();
+             return LOrderListQueryRows(business, query);
+         }},
+        {"QuotesDrafts", kLQuoteListColCustomer,
+         [&](LProfile& business) {
+             LQuoteListQuery query;
+             query.filter = allTypes();
+             return LQuoteListQueryRows(business, query);
+         }},
+        {"CreditNotesDrafts", kLCreditNoteListColCustomer,
+         [&](LProfile& business) {
+             LCreditNoteListQuery query;
+             query.filter = allTypes();
+             return LCreditNoteListQueryRows(business, query);
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.drafts);
+        // "key customer amount|" of each row, in key order.
+        const auto rows = [&] {
+            std::set<std::string> keyed;
+            for (const LSalesListRow& row : kind.rows(Profile()).rows)
+                keyed.insert(row.key + " " + row.texts[kind.customerColumn] + " " +
+                             std::to_string(row.amount) + "|");
+            std::string text;
+            for (const std::string& row : keyed)
+                text += row;
+            return text;
+        };
+        MakeRecord(kind.drafts, "DFT1",
+                   {{"Date", "2026-03-02"}, {"Customer", "佐藤商事"}, {"Total", "300"}});
+        Settle();
+        EXPECT_EQ(rows(), "DFT1 佐藤商事 300|");
+        const uint64_t made = LListSnapshotCache().GetMadeCount();
+        EXPECT_EQ(rows(), "DFT1 佐藤商事 300|");
+        EXPECT_EQ(LListSnapshotCache().GetMadeCount(), made);
+        struct Step {
+            const char* what;
+            std::function<void()> change;
+            const char* rows;
+        } const steps[] = {
+            {"a draft saved",
+             [&] {
+                 LRecord draft;
+                 ASSERT_TRUE(List(kind.drafts).Open(draft, "DFT1"));
+                 draft.SetString("Total", "450");
+                 ASSERT_TRUE(draft.Flush());
+             },
+             "DFT1 佐藤商事 450|"},
+            {"a draft added",
+             [&] {
+                 MakeRecord(kind.drafts, "DFT2",
+                            {{"Date", "2026-03-03"}, {"Customer", "山田商店"}, {"Total", "70"}});
+             },
+             "DFT1 佐藤商事 450|DFT2 山田商店 70|"},
+            {"another session's working copy",
+             [&] {
+                 MakeRecord(kind.drafts, "DFT3",
+                            {{"Date", "2026-03-03"},
+                             {"Customer", "山田商店"},
+                             {"Total", "9"},
+                             {kLQVWorkingCopyField, "tok"}});
+             },
+             "DFT1 佐藤商事 450|DFT2 山田商店 70|"},
+            {"a draft deleted", [&] { ASSERT_TRUE(List(kind.drafts).Delete("DFT1")); },
+             "DFT2 山田商店 70|"},
+        };
+        for (const Step& step : steps) {
+            step.change();
+            // At once, before the folder settles: read afresh.
+            EXPECT_EQ(rows(), step.rows) << step.what;
+            Settle();
+            EXPECT_EQ(rows(), step.rows) << step.what;
+            const uint64_t kept = LListSnapshotCache().GetMadeCount();
+            EXPECT_EQ(rows(), step.rows) << step.what;
+            EXPECT_EQ(LListSnapshotCache().GetMadeCount(), kept) << step.what;
+        }
     }
 }
 

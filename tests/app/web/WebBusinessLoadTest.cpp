@@ -184,10 +184,13 @@ protected:
 };
 
 // What an unchanged list costs while other users have editors open: each in a session of
-// its own, editing one recorded invoice (TALLION_BENCH_OPEN_EDITORS, "0,5,15,45" when unset).
-// At each count, for each page: the service's CPU of one request at a time, then the page
-// and a static file of its bytes under wrk (the floor), with the ratios of their CPU per
-// request and requests a second. The service runs on TALLION_WRK_SERVICE_CPUS ("2,3").
+// its own, editing one recorded invoice and a new order, quote and credit note
+// (TALLION_BENCH_OPEN_EDITORS, "0,5,15,45" when unset). At each count, for each list page
+// (the invoice, order, quote and credit note lists): the service's CPU of one request at a
+// time, then the page and a static file of its bytes under wrk (the floor), with the ratios
+// of their CPU per request and requests a second; and for each editor, the service's CPU of
+// opening it one at a time beside that of a static file of its page's bytes. The service
+// runs on TALLION_WRK_SERVICE_CPUS ("2,3").
 class WebListEditorsLoad {
 public:
     struct WrkRun {
@@ -247,7 +250,11 @@ TEST_F(WebBusinessLoadTest, DISABLED_ListWithOpenEditors) {
         "invoicelist",
         "invoicelist?type=all",
         "invoicelist?type=all&filtercustomer=" + Encode(made.bigCustomer),
+        "orderlist?type=all",
+        "quotelist?type=all",
+        "creditnotelist?type=all",
     };
+    const char* const newEditors[] = {"orderprop", "quoteprop", "creditnoteprop"};
     // The recorded invoices the editors open, one each.
     std::vector<std::string> invoices;
     {
@@ -266,6 +273,8 @@ TEST_F(WebBusinessLoadTest, DISABLED_ListWithOpenEditors) {
             ASSERT_FALSE(
                 CopyOf(editors.back().Get("invoiceprop?type=recorded&oldrate=false&id=" + id))
                     .empty());
+            for (const char* editor : newEditors)
+                ASSERT_FALSE(CopyOf(editors.back().Get(editor)).empty()) << editor;
         }
         for (size_t i = 0; i < pages.size(); ++i) {
             // Made once; then asked unchanged.
@@ -291,6 +300,30 @@ TEST_F(WebBusinessLoadTest, DISABLED_ListWithOpenEditors) {
                    file.cpuPerRequest > 0 ? list.cpuPerRequest / file.cpuPerRequest : 0.0,
                    list.perSecond > 0 ? file.perSecond / list.perSecond : 0.0, load.c_str(),
                    list.latency.c_str(), file.latency.c_str());
+            fflush(stdout);
+        }
+        // Opening each editor anew, beside a static file of its page's bytes.
+        for (const char* editor : {"invoiceprop", "orderprop", "quoteprop", "creditnoteprop"}) {
+            std::vector<double> cpu, fileCpu;
+            std::string body;
+            for (int request = 0; request < 21; ++request) {
+                const double before = ThreadsCpuMs(service);
+                const web_kit::Response page = admin.Get(editor);
+                cpu.push_back(ThreadsCpuMs(service) - before);
+                ASSERT_FALSE(CopyOf(page).empty()) << editor;
+                body = page.body;
+            }
+            const std::string floor = std::string("editorfloor-") + editor + ".html";
+            std::ofstream(SharedFolder() + "/Web/" + floor, std::ios::binary) << body;
+            for (int request = 0; request < 21; ++request) {
+                const double before = ThreadsCpuMs(service);
+                ASSERT_EQ(admin.Get(floor).status, 200);
+                fileCpu.push_back(ThreadsCpuMs(service) - before);
+            }
+            printf("## %d editors open, opening %s (%zu bytes): service CPU %.3f ms one at a "
+                   "time, static file of its bytes %.3f ms: %.2fx the file\n",
+                   count, editor, body.size(), Median(cpu), Median(fileCpu),
+                   Median(fileCpu) > 0 ? Median(cpu) / Median(fileCpu) : 0.0);
             fflush(stdout);
         }
     }

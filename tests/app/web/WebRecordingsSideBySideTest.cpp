@@ -202,9 +202,9 @@ TEST_F(WebRecordingsSideBySideTest, DISABLED_DifferentCustomers) {
             first.push_back(&clients[static_cast<size_t>(i)]);
         return first;
     };
-    // New invoices; one warming round first (the kept facts, the editor's first page).
-    RunClients(running(1), {}, 1);
-    int failed = 0;
+    // New invoices; one warming round first (the kept facts, the editor's first page), whose
+    // failed posts fail the run as well.
+    int failed = RunClients(running(1), {}, 1).failed;
     Run floor;
     for (int count : counts) {
         const std::set<std::string> before = InvoiceKeys();

@@ -19,6 +19,7 @@
 #include <functional>
 #include <latch>
 #include <map>
+#include <set>
 #include <thread>
 
 namespace {
@@ -168,8 +169,8 @@ TEST_F(WebWorkingCopySessionTest, ACopyEndsWithItsSession) {
     }
 }
 
-// Other sessions' open editors of every kind cost a list nothing: asked again unchanged, the
-// invoice list's tabs and the other lists' recorded tabs open no session file but the
+// Other sessions' open editors of every kind cost a list nothing: asked again unchanged, every
+// tab of the invoice, order, quote and credit note lists opens no session file but the
 // request's own and no working copy.
 TEST_F(WebWorkingCopySessionTest, AListOpensNothingOfOtherSessions) {
     ASSERT_TRUE(StartService()) << Service().Errors();
@@ -196,7 +197,9 @@ TEST_F(WebWorkingCopySessionTest, AListOpensNothingOfOtherSessions) {
         return true;
     })) << "the folders never settled";
     for (const char* list : {"invoicelist", "invoicelist?type=all", "invoicelist?type=draft",
-                             "orderlist", "quotelist", "creditnotelist"}) {
+                             "orderlist", "orderlist?type=all", "orderlist?type=draft", "quotelist",
+                             "quotelist?type=all", "quotelist?type=draft", "creditnotelist",
+                             "creditnotelist?type=all", "creditnotelist?type=draft"}) {
         SCOPED_TRACE(list);
         ASSERT_EQ(own.Get(list).status, 200);
         // The service's clean-up of ended sessions (a minute's timer) may read them meanwhile:
@@ -212,6 +215,74 @@ TEST_F(WebWorkingCopySessionTest, AListOpensNothingOfOtherSessions) {
         }
         EXPECT_EQ(read, std::vector<std::string>{});
     }
+}
+
+// Opening an editor reads none of the copies that other sessions' editors hold, of its kind
+// or another; the session's own copies beyond the newest five still go.
+TEST_F(WebWorkingCopySessionTest, AnEditorOpensNothingOfOtherSessions) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    const LProfile business(nullptr, nullptr);
+    const struct {
+        const char* editor;
+        const char* drafts;
+        std::string folder;
+    } kinds[] = {
+        {"invoiceprop", kLListInvoicesDrafts, business.GetInvoicesDrafts().GetListFolder()},
+        {"orderprop", kLListOrdersDrafts, business.GetOrdersDrafts().GetListFolder()},
+        {"quoteprop", kLListQuotesDrafts, business.GetQuotesDrafts().GetListFolder()},
+        {"creditnoteprop", kLListCreditNotesDrafts,
+         business.GetCreditNotesDrafts().GetListFolder()},
+    };
+    // The other sessions' copies, by drafts folder.
+    std::map<std::string, std::set<std::string>> others;
+    for (int i = 0; i < 3; ++i) {
+        web_kit::WebClient other = SignedIn("admin@example.jp");
+        for (const auto& kind : kinds) {
+            const std::string copy = CopyOf(other.Get(kind.editor));
+            ASSERT_FALSE(copy.empty()) << kind.editor;
+            others[kind.folder].insert(copy);
+        }
+    }
+    web_kit::WebClient own = SignedIn("admin@example.jp");
+    // The service gives up its hold of the others' newest copies, saved since, at its next
+    // new copy (what it holds, not what the folder holds).
+    std::vector<std::string> copies = {CopyOf(own.Get(kinds[0].editor))};
+    OpenedFiles opened({kinds[0].folder, kinds[1].folder, kinds[2].folder, kinds[3].folder});
+    ASSERT_TRUE(opened.Watching());
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.editor);
+        for (int page = 0; page < 7; ++page) {
+            // The service's clean-up of ended sessions (a minute's timer) may read every copy
+            // meanwhile: an editor that reads them reads them every time.
+            std::vector<std::string> read;
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                opened.Take();
+                copies.push_back(CopyOf(own.Get(kind.editor)));
+                ASSERT_FALSE(copies.back().empty());
+                read.clear();
+                for (const std::filesystem::path path : opened.Take()) {
+                    // A copy's record file or its hidden owner file.
+                    std::string key = path.stem().string();
+                    if (!key.empty() && key[0] == '.')
+                        key = std::filesystem::path(key.substr(1)).stem().string();
+                    if (others[path.parent_path().string()].count(key))
+                        read.push_back(path.string());
+                }
+                if (read.empty())
+                    break;
+            }
+            EXPECT_EQ(read, std::vector<std::string>{});
+        }
+        // The newest five copies stay.
+        for (size_t page = 0; page < copies.size(); ++page)
+            EXPECT_EQ(StoredField("", kind.drafts, copies[page], "WebWorkingCopy") == "<none>",
+                      page + 5 < copies.size())
+                << copies[page];
+        copies.clear();
+    }
+    for (const auto& kind : kinds)
+        for (const std::string& copy : others[kind.folder])
+            EXPECT_NE(StoredField("", kind.drafts, copy, "WebWorkingCopy"), "<none>") << copy;
 }
 
 // A log-off while the form is posted from eight threads: the invoice is recorded once or
