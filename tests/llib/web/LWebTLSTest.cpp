@@ -1,4 +1,5 @@
 #include "llib/web/LWebTLS.h"
+#include "llib/gen/LUserSettings.h"
 #include "llib/web/LWebPage.h"
 #include "llib/web/LWebletScripts.h"
 #include "llib/web/LWebletSession.h"
@@ -138,17 +139,23 @@ TEST_F(WebTLSTest, OwnCertificateFollowsTheNamesAndAnOperatorsIsKept) {
 // asking for it over TLS is served.
 TEST_F(WebTLSTest, AnInternationalisedDomainIsCertifiedInItsALabelForm) {
     char error[kLFixedBufferSize] = {};
-    ASSERT_TRUE(LWebTLSEnsureCertificate(m_certificate.c_str(), m_key.c_str(), "請求書.JP.", error,
-                                         sizeof error))
+    // The domain as typed, and as an input method leaves it with a full-width space after it.
+    ASSERT_TRUE(LWebTLSEnsureCertificate(m_certificate.c_str(), m_key.c_str(),
+                                         "請求書.JP.,請求書.jp\u3000", error, sizeof error))
         << error;
     EXPECT_TRUE(LWebTLSNamesNotCovered(m_certificate.c_str(), "請求書.jp").empty());
-    EXPECT_NE(CommandOutput("openssl x509 -noout -ext subjectAltName -in " + Quoted(m_certificate))
-                  .find("DNS:xn--rovq1j9s5a.jp"),
-              std::string::npos);
-    // As the service reads its settings: the stored domain among the names.
+    const std::string names =
+        CommandOutput("openssl x509 -noout -ext subjectAltName -in " + Quoted(m_certificate));
+    EXPECT_NE(names.find("DNS:xn--rovq1j9s5a.jp"), std::string::npos) << names;
+    EXPECT_EQ(names.find("xn--jp"), std::string::npos) << names;
+    // As the service reads its settings: the stored domain, as an input method left it,
+    // answers while internet access is on.
+    LUserSettingSetString("Routing", "DomainName", "請求書.JP.\u3000");
+    LUserSettingSetString("WebServer", "PublicEnabled", "1");
+    LUserSettingSetString("WebServer", "TLS", "1");
     Start([this](LWebletServerSettings& settings) {
         settings.bTLS = true;
-        settings.strAllowedHosts = "請求書.JP.";
+        settings.strAllowedHosts = "";
         snprintf(settings.szCertificateFile, sizeof settings.szCertificateFile, "%s",
                  m_certificate.c_str());
         snprintf(settings.szKeyFile, sizeof settings.szKeyFile, "%s", m_key.c_str());
