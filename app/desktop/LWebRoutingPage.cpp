@@ -129,7 +129,8 @@ void LWebRoutingPage::UpdateUI() {
 
 void LWebRoutingPage::InitHyperLinks() {
     char address[kLFixedBufferSize], url[kLFixedBufferSize];
-    const char* scheme = LWebletServerIsTLSOn() ? "https" : "http";
+    // What answers: the server stays on TLS while the router may still forward to it.
+    const char* scheme = LWebletServerIsServingTLS() ? "https" : "http";
     // The address the local network reaches while the box is ticked; greyed while it is not,
     // when nothing listens.
     LWebRoutingGetNetworkAddress(address);

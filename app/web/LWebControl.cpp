@@ -27,7 +27,7 @@ LWebletFileSessionSteps gSessionSteps;
 // The addresses the web access page shows, as the settings are when a mail is written: the
 // local one, and the public one while internet access is on.
 std::vector<LWebLinkOrigin> ServerLinkOrigins() {
-    const std::string scheme = LWebletServerIsTLSOn() ? "https://" : "http://";
+    const std::string scheme = LWebletServerIsServingTLS() ? "https://" : "http://";
     char address[kLFixedBufferSize];
     LWebRoutingGetPrivateAddress(address);
     std::vector<LWebLinkOrigin> links = {{"ローカルネットワークから", scheme + address}};

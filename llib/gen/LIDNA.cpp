@@ -122,18 +122,53 @@ void Compose(char32_t* points) {
     *out = 0;
 }
 
+// What UTS #46 refuses or maps to a character no host name may hold: controls, blanks of
+// every width, the line and paragraph separators, and the ASCII that URLs reserve.
+bool IsRefused(char32_t c) {
+    if (c <= 0x20 || c == 0x7F || (c >= 0x80 && c <= 0xA0) || c == 0x1680 ||
+        (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+        c == 0x3000)
+        return true;
+    return c < 0x80 && strchr("#%/:<>?@[\\]^|", static_cast<char>(c)) != nullptr;
+}
+
 } // namespace
+
+std::string LIDNATrim(const char* name) {
+    // The blanks' UTF-8 forms; the ideographic space first.
+    static const char* const kBlanks[] = {"\xE3\x80\x80", " ", "\t", "\r", "\n"};
+    std::string text = name ? name : "";
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        for (const char* blank : kBlanks) {
+            const size_t size = strlen(blank);
+            if (text.size() >= size && text.compare(0, size, blank) == 0) {
+                text.erase(0, size);
+                trimmed = true;
+            }
+            if (text.size() >= size && text.compare(text.size() - size, size, blank) == 0) {
+                text.erase(text.size() - size);
+                trimmed = true;
+            }
+        }
+    }
+    return text;
+}
 
 bool LIDNAToASCII(const char* name, std::string& out) {
     out.clear();
     // Narrowed, then in lower case.
     char32_t points[kLFixedBufferSize];
-    if (strlen(name) >= kLFixedBufferSize ||
-        LCopyUTF32FromUTF8Native(points, name, kLFixedBufferSize) != kLCharsetDone)
+    const std::string trimmed = LIDNATrim(name);
+    if (trimmed.size() >= kLFixedBufferSize ||
+        LCopyUTF32FromUTF8Native(points, trimmed.c_str(), kLFixedBufferSize) != kLCharsetDone)
         return false;
     // As browsers map names (UTS #46): compatibility forms, then composed.
-    for (char32_t* c = points; *c; ++c)
+    for (char32_t* c = points; *c; ++c) {
         *c = Narrow(Widen(*c));
+        if (IsRefused(*c))
+            return false;
+    }
     Compose(points);
     char text[kLFixedBufferSize * 4];
     LCopyUTF8FromUTF32Native(text, points, sizeof text);

@@ -1,5 +1,6 @@
 #include "llib/net/LNetRouting.h"
 
+#include "llib/gen/LIDNA.h"
 #include "llib/gen/LString.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LHTTPClient.h"
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -267,6 +269,9 @@ void LNetRoutingGetPrivateAddressDescription(int kind, char* out) {
 
 void LNetRoutingGetPublicAddress(int mode, char* out) {
     Get(mode == 2 ? "DomainName" : "StaticIPAddress", out);
+    // As stored before blanks around it were dropped.
+    const std::string trimmed = LIDNATrim(out);
+    memcpy(out, trimmed.c_str(), trimmed.size() + 1);
     if (out[0])
         return;
     uint8_t address[4];
@@ -275,10 +280,12 @@ void LNetRoutingGetPublicAddress(int mode, char* out) {
 }
 
 void LNetRoutingSetPublicAddress(int mode, const char* text) {
+    // Blanks an input method left around the address are no part of it.
+    const std::string trimmed = LIDNATrim(text);
     if (mode == 0 || mode == 1)
-        Set("StaticIPAddress", text);
+        Set("StaticIPAddress", trimmed.c_str());
     else if (mode == 2)
-        Set("DomainName", text);
+        Set("DomainName", trimmed.c_str());
 }
 
 bool LNetRoutingError(char* out, int& helpNumber) {

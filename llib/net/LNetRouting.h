@@ -52,9 +52,10 @@ LProcessResult LNetRoutingUnmapPort(LProcessInterface& process);
 // The gateway's answer to the last delete that failed (out: 260 bytes); false when no
 // mapping is recorded or none failed since it was asked for.
 bool LNetRoutingGetUnmapAnswer(char* out);
-// Whether each recorded gateway still holds the recorded mapping (a router that restarted
-// may have lost it): 2 when one says it has none, or another's; one that does not answer
-// counts as holding it.
+// Whether each recorded gateway still holds the recorded mapping at the stored external
+// address: 2 when one says it has none or another's (a router that restarted may have lost
+// it), does not answer at its recorded control address (it may have moved), or gives another
+// external address than the one found and stored (mode 0); a run then maps and stores anew.
 LProcessResult LNetRoutingCheckMapping(LProcessInterface& process);
 // The port of an older version's recorded mapping that a gateway could not say was this
 // computer's (it lacks the look-up), so that it was left at the router; 0 when none.

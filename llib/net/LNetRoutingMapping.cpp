@@ -186,16 +186,14 @@ Removal NotRemoved(LUPNPAnswer answer, const char* refusal, char* said) {
     return Removal::Kept;
 }
 
-// Deletes the port's mapping at the service when it is ours. Where the mapping was made
-// (recorded), a gateway that cannot tell whose it is, or says it has none (some answer so
-// while they forward), gets the delete, and only its answer settles it.
+// Deletes the port's mapping at the service when it is ours. A gateway that says it has
+// none gets the delete (some answer so while they forward), and only its answer settles it;
+// where the mapping was made (recorded), so does one that cannot tell whose it is.
 Removal RemoveOurs(LProcessInterface& process, const LUPNPNATControlLink& link, int port,
                    const OurMapping& ours, bool recorded, char* said) {
     LUPNPMappingEntry entry;
     char refusal[kLFixedBufferSize];
     LUPNPAnswer answer = ProcessUPNPGetMappingEntry(process, link, port, kProtocol, entry, refusal);
-    if (answer == LUPNPAnswer::NoSuchEntry && !recorded)
-        return Removal::Removed;
     if (answer == LUPNPAnswer::Done && !IsOurs(entry, ours))
         return Removal::NotOurs;
     if (answer == LUPNPAnswer::Refused && !recorded)
@@ -293,15 +291,31 @@ LProcessResult LNetRoutingCheckMapping(LProcessInterface& process) {
     if (port == 0)
         return kLProcessFailed;
     const OurMapping ours = ReadOurMapping();
+    // The address found by the routing (mode 0) follows the router's.
+    char stored[kLFixedBufferSize];
+    LUserSettingGetString(kLNetRoutingSection, "StaticIPAddress", "", stored);
+    const bool followsRouter =
+        LUserSettingGet<int>(kLNetRoutingSection, "PublicAddressMode", 0) == 0;
     for (const LUPNPGateway& gateway : ReadRecord()) {
         LUPNPMappingEntry entry;
         char refusal[kLFixedBufferSize];
-        const LUPNPAnswer answer =
+        LUPNPAnswer answer =
             ProcessUPNPGetMappingEntry(process, gateway.link, port, kProtocol, entry, refusal);
         if (answer == LUPNPAnswer::Stopped)
             return kLProcessStopped;
-        if (answer == LUPNPAnswer::NoSuchEntry ||
+        // Silent at the address it had: a router that restarted may answer at another port,
+        // and only a new search finds it.
+        if (answer == LUPNPAnswer::NoSuchEntry || answer == LUPNPAnswer::Unreachable ||
+            answer == LUPNPAnswer::Unanswered ||
             (answer == LUPNPAnswer::Done && !IsOurs(entry, ours)))
+            return kLProcessFailed;
+        if (!followsRouter)
+            continue;
+        std::string external;
+        answer = ProcessUPNPGetExternalAddress(process, gateway.link, external);
+        if (answer == LUPNPAnswer::Stopped)
+            return kLProcessStopped;
+        if (answer == LUPNPAnswer::Done && external != stored)
             return kLProcessFailed;
     }
     return kLProcessDone;

@@ -79,6 +79,33 @@ bool ElementText(const char* answer, const char* element, std::string& text) {
     return true;
 }
 
+// The external address of a GetExternalIPAddress answer: false when the element is missing or
+// malformed (a start tag broken, a value not followed by its end tag), so that an answer that
+// could not be read is not taken for a router without an address.
+bool ExternalAddressText(const char* answer, std::string& text) {
+    static const char kElement[] = "NewExternalIPAddress";
+    const char* found = strstr(answer, "<NewExternalIPAddress");
+    if (!found)
+        return false;
+    const char* after = found + 1 + strlen(kElement);
+    if (*after != '>' && *after != '/' && !isspace(static_cast<unsigned char>(*after)))
+        return false;
+    const char* tagEnd = strchr(after, '>');
+    if (!tagEnd || std::find(after, tagEnd, '<') != tagEnd)
+        return false;
+    text.clear();
+    if (tagEnd[-1] == '/')
+        return true;
+    text = TakeUntil(tagEnd + 1, "<");
+    const char* end = tagEnd + 1 + strcspn(tagEnd + 1, "<");
+    if (strncmp(end, "</", 2) != 0 || strncmp(end + 2, kElement, strlen(kElement)) != 0)
+        return false;
+    end += 2 + strlen(kElement);
+    while (isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    return *end == '>';
+}
+
 // The link to a service of the description; an absolute control URL names its own host.
 bool ControlLink(const char* host, const char* description, const char* service,
                  LUPNPNATControlLink& link) {
@@ -382,7 +409,7 @@ LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char*
         return result;
     // A gateway without a public address of its own (its WAN down, or behind another NAT)
     // would forward from nowhere: nothing is mapped.
-    if (!ElementText(answer, "<NewExternalIPAddress", text)) {
+    if (!ExternalAddressText(answer, text)) {
         if (options.report)
             options.report->unreadable = true;
         return kLProcessFailed;
@@ -489,6 +516,22 @@ LUPNPAnswer ProcessUPNPGetMappingEntry(LProcessInterface& process, const LUPNPNA
         ElementText(answer, "<NewPortMappingDescription", entry.description);
     }
     return outcome;
+}
+
+LUPNPAnswer ProcessUPNPGetExternalAddress(LProcessInterface& process,
+                                          const LUPNPNATControlLink& link, std::string& address) {
+    address.clear();
+    char answer[kReplyBytes];
+    bool sent = false;
+    const LProcessResult result = ProcessUPNPSendCommand(
+        process, link, "GetExternalIPAddress", "", answer, sizeof answer, g_timing.actionMs, &sent);
+    if (result == kLProcessStopped)
+        return LUPNPAnswer::Stopped;
+    if (result != kLProcessDone)
+        return !sent       ? LUPNPAnswer::Unreachable
+               : answer[0] ? LUPNPAnswer::Refused
+                           : LUPNPAnswer::Unanswered;
+    return ExternalAddressText(answer, address) ? LUPNPAnswer::Done : LUPNPAnswer::Refused;
 }
 
 std::string LUPNPMappingDescription(const char* protocol) {

@@ -142,6 +142,10 @@ struct LUPNPMappingEntry {
 LUPNPAnswer ProcessUPNPGetMappingEntry(LProcessInterface& process, const LUPNPNATControlLink& link,
                                        int externalPort, const char* protocol,
                                        LUPNPMappingEntry& entry, char* refusal);
+// GetExternalIPAddress: the gateway's external address as it gives it (not checked) when
+// Done; an answer that cannot be read is Refused.
+LUPNPAnswer ProcessUPNPGetExternalAddress(LProcessInterface& process,
+                                          const LUPNPNATControlLink& link, std::string& address);
 // The description this program gives its mappings of the protocol ("TCP" or "UDP").
 std::string LUPNPMappingDescription(const char* protocol);
 // POSTs the action; the raw answer into answer (cut and terminated). 2 when no answer

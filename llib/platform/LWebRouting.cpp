@@ -1,5 +1,6 @@
 #include "llib/platform/LWebRouting.h"
 
+#include "llib/gen/LIDNA.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LString.h"
 #include "llib/gen/LUserSettings.h"
@@ -8,6 +9,7 @@
 #include "llib/platform/LWebletServerDesktop.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -44,7 +46,8 @@ bool LWebRoutingGetUsablePublicAddress(char* out) {
     const int mode = LUserSettingGet<int>(kLNetRoutingSection, "PublicAddressMode", 0);
     char address[kLFixedBufferSize];
     LNetRoutingGetPublicAddress(mode, address);
-    if (mode == 2 ? !address[0] || strchr(address, ' ') : !LUPNPIsPublicAddress(address))
+    std::string ascii;
+    if (mode == 2 ? !LIDNAToASCII(address, ascii) : !LUPNPIsPublicAddress(address))
         return false;
     WithPort(out, address, LWebletServerGetPublicPort());
     return true;

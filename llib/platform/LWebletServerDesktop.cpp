@@ -3,6 +3,7 @@
 #include "llib/gen/LServiceMessage.h"
 #include "llib/gen/LString.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/net/LNetRouting.h"
 #include "llib/platform/LServiceControl.h"
 #include "llib/platform/LServiceEngineProxy.h"
 
@@ -55,6 +56,10 @@ void LWebletServerSetNetworkAccess(bool on) {
 
 bool LWebletServerIsTLSOn() {
     return IsOn("TLS");
+}
+
+bool LWebletServerIsServingTLS() {
+    return LWebletServerIsTLSOn() || LNetRoutingGetMappedPort() != 0;
 }
 
 void LWebletServerSetInternetAccess(bool on) {

@@ -22,6 +22,10 @@ void LWebletServerSetNetworkAccess(bool on);
 // together, and the service restarts its web server. The caller has made the certificate.
 bool LWebletServerIsTLSOn();
 void LWebletServerSetInternetAccess(bool on);
+// The scheme the service's server answers: TLS while it is on, and while a router's mapping
+// is recorded that may still forward to it (a refused or pending delete), as the service
+// reads its settings.
+bool LWebletServerIsServingTLS();
 // Stores a changed port and tells the service that the web settings changed.
 void LWebletServerSetPort(uint16_t port);
 // Desktop: stores the switch and has the proxy start the service and restart its web

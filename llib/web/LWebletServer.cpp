@@ -238,6 +238,21 @@ void AppendList(std::vector<std::string>& out, const char* text) {
     }
 }
 
+// This computer's names and addresses as they are now: a new lease changes the address
+// the local network uses.
+std::vector<std::string> LocalHostNames() {
+    std::vector<std::string> names = {"localhost", "127.0.0.1"};
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) == 0 && name[0]) {
+        AppendList(names, name);
+        const std::string local = std::string(name) + ".local";
+        AppendList(names, local.c_str());
+    }
+    for (const std::string& address : LWebLocalIPv4Addresses())
+        AppendList(names, address.c_str());
+    return names;
+}
+
 void JoinFolder(char* out, const char* folder, const char* name) {
     const size_t length = strlen(folder);
     tplsnprintf(out, kLFixedBufferSize, "%s%s%s", folder,
@@ -261,8 +276,13 @@ public:
     // Host header check (DNS rebinding): this computer's names and addresses and the
     // configured ones.
     bool IsHostAllowed(LProcessInterface& process, const char* host);
-    // Without TLS, whether the peer (host order) is on this computer's networks.
+    // Whether the peer (host order) is answered: one on this computer's networks always,
+    // one beyond them only by the TLS server while internet access is on (it came through
+    // the router's forward).
     bool IsPeerAnswered(uint32_t address) const;
+    // The public address and domain name this server while internet access is on, and only
+    // the TLS server: the plain one still runs for a moment after the switch.
+    bool ArePublicNamesOwnNow() const { return m_tls.Get() && ArePublicNamesOwn(); }
     void ConnectionEnded(uint32_t address);
     // A connection thread's wait for its next connection: false when it should end (a
     // stop, or idle for kIdleThreadMs).
@@ -274,8 +294,8 @@ public:
     LWebletServerSettings m_settings;
     // Loaded before the listener starts when the settings ask for TLS.
     LWebTLSContext m_tls;
-    // This computer's names and addresses, and the configured ones.
-    std::vector<std::string> m_localHosts;
+    // The configured names; this computer's own are read at each request, as its
+    // addresses may change while the server runs.
     std::vector<std::string> m_allowedHosts;
     // The networks the settings name in place of this computer's own; empty: its own.
     std::vector<LIPNetwork> m_ownNetworks;
@@ -363,15 +383,6 @@ LWebletServerListener<Listener>::LWebletServerListener(LWebletServer& server,
     // A burst of new connections waits in the queue rather than being dropped (the
     // client would retry after a second).
     this->SetBacklog(static_cast<int>(std::max<size_t>(settings.limits.maxConnections, 50)));
-    m_localHosts = {"localhost", "127.0.0.1"};
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) == 0 && name[0]) {
-        AppendList(m_localHosts, name);
-        std::string local = std::string(name) + ".local";
-        AppendList(m_localHosts, local.c_str());
-    }
-    for (const std::string& address : LWebLocalIPv4Addresses())
-        AppendList(m_localHosts, address.c_str());
     AppendList(m_allowedHosts, settings.strAllowedHosts.c_str());
     if (!LIPParseNetworks(settings.strOwnNetworks.c_str(), m_ownNetworks))
         m_ownNetworks.clear();
@@ -379,7 +390,8 @@ LWebletServerListener<Listener>::LWebletServerListener(LWebletServer& server,
 
 template <class Listener>
 bool LWebletServerListener<Listener>::IsPeerAnswered(uint32_t address) const {
-    return LIPIsOnNetworks(address, m_ownNetworks.empty() ? LIPOwnNetworks() : m_ownNetworks);
+    return LIPIsOnNetworks(address, m_ownNetworks.empty() ? LIPOwnNetworks() : m_ownNetworks) ||
+           ArePublicNamesOwnNow();
 }
 
 template <class Listener>
@@ -401,7 +413,7 @@ bool LWebletServerListener<Listener>::IsHostAllowed(LProcessInterface& process, 
         return false;
     for (char& c : name)
         c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    for (const std::string& local : m_localHosts)
+    for (const std::string& local : LocalHostNames())
         if (name == local)
             return true;
     // The public address or domain as stored now: the routing wizard stores it while the
@@ -412,7 +424,7 @@ bool LWebletServerListener<Listener>::IsHostAllowed(LProcessInterface& process, 
         LUserSettingGetString("Routing", key, "", stored);
         const std::string text = HostForm(stored);
         if (!text.empty() && name == text)
-            return ArePublicNamesOwn();
+            return ArePublicNamesOwnNow();
     }
     for (const std::string& allowed : m_allowedHosts)
         if (name == allowed)
@@ -623,15 +635,16 @@ void LWebletConnectionThread::Serve(int descriptor, uint32_t address) {
     if (m_form.strBody.GetCapacity() > LWebletForm::kOutputBufferSize)
         m_form.strBody.Free();
     // Under TLS a connection that does not complete the handshake within the head time
-    // (a plain request among them) ends unanswered. Plain HTTP is for this computer's own
-    // networks only: a peer beyond them came through a forward.
-    if (SSL_CTX* tls = m_listener.m_tls.Get()) {
-        if (!m_socket.InitServerSSL(tls) ||
-            m_socket.Handshake(*this, m_limits.headTimeoutMs) != kLProcessDone)
-            return;
-    } else if (!m_listener.IsPeerAnswered(address)) {
-        LogRequest(true, "Weblet: plain HTTP from outside this computer's networks: %s",
-                   m_szAddress);
+    // (a plain request among them) ends unanswered. A peer beyond this computer's networks
+    // came through a forward: refused before its request is read, unless internet access
+    // is on.
+    SSL_CTX* tls = m_listener.m_tls.Get();
+    if (tls && (!m_socket.InitServerSSL(tls) ||
+                m_socket.Handshake(*this, m_limits.headTimeoutMs) != kLProcessDone))
+        return;
+    if (!m_listener.IsPeerAnswered(address)) {
+        LogRequest(true, "Weblet: %s from outside this computer's networks: %s",
+                   tls ? "HTTPS" : "plain HTTP", m_szAddress);
         AnswerAndClose("403 Forbidden");
         LingeringClose();
         return;
@@ -1181,7 +1194,8 @@ void LWebletServerSettings::ReadUserSettings() {
     LStringLongTemplate<char> exempt;
     _LSettingGetString(kLSettingCurrentUser, "WebServer", "RateLimitExempt", "", exempt);
     strRateLimitExempt = exempt.c_str();
-    // A mapping the router may still hold forwards to TLS only.
+    // A mapping the router may still hold forwards to TLS only (the pages' links follow the
+    // same rule: LWebletServerIsServingTLS).
     bTLS = IsSettingOn("TLS") || LNetRoutingGetMappedPort() != 0;
     LWebTLSGetCertificatePaths(szCertificateFile, szKeyFile);
 }

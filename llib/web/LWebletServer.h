@@ -58,8 +58,9 @@ struct LWebletServerSettings {
     // Every connection speaks TLS with this certificate and key ("WebServer/TLS", and
     // while a router's port mapping is recorded); a plain request is not answered.
     bool bTLS = false;
-    // Without TLS only peers on these networks are answered ("a.b.c.d/n" entries); empty:
-    // this computer's own (LIPOwnNetworks.h). Tests name others.
+    // Only peers on these networks are answered ("a.b.c.d/n" entries), and beyond them the
+    // TLS server's while internet access is on; empty: this computer's own
+    // (LIPOwnNetworks.h). Tests name others.
     LStringLongTemplate<char> strOwnNetworks;
     char szCertificateFile[kLFixedBufferSize] = {};
     char szKeyFile[kLFixedBufferSize] = {};

@@ -36,6 +36,17 @@ TEST(LIDNATest, NamesInTheirASCIIForm) {
         {"a..b", nullptr},
         {"\xE8\xAB\x8B\xE6", nullptr},
         {tooLong.c_str(), nullptr},
+        // Blanks around the name, as an input method leaves them, go; one inside, of either
+        // width, and what URLs reserve are refused.
+        {"請求書.jp\u3000", "xn--rovq1j9s5a.jp"},
+        {" \u3000請求書.jp \t", "xn--rovq1j9s5a.jp"},
+        {"請求書\u3000.jp", nullptr},
+        {"請求 書.jp", nullptr},
+        {"shop\u00A0.jp", nullptr},
+        {"shop.jp/x", nullptr},
+        {"shop：8080.jp", nullptr},
+        {"shop\x7F.jp", nullptr},
+        {"\u3000", nullptr},
         {longest.c_str(), longest.c_str()},
     };
     for (const Case& c : cases) {

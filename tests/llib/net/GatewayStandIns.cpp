@@ -74,6 +74,14 @@ void GatewayStandIns::Reboot(char name) const {
     Get(m_process->Port(static_cast<size_t>(name - 'A') + 1), "/reboot");
 }
 
+void GatewayStandIns::RebootAtAnotherPort(char name) const {
+    Get(m_process->Port(static_cast<size_t>(name - 'A') + 1), "/reboot-port");
+}
+
+void GatewayStandIns::SetExternal(char name, const std::string& address) const {
+    Get(m_process->Port(static_cast<size_t>(name - 'A') + 1), ("/external?" + address).c_str());
+}
+
 std::string GatewayStandIns::Log(char name) const {
     return m_folder + "/gateway-" + name + ".log";
 }

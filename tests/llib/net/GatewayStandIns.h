@@ -26,6 +26,11 @@ public:
     void SetOrder(const std::string& names) const;
     // The gateway loses its mappings, as a restarted router does.
     void Reboot(char name) const;
+    // The same, and it answers at another control port from then on (the old one refuses).
+    // Reboot and SetExternal reach it no more.
+    void RebootAtAnotherPort(char name) const;
+    // The external address the gateway gives from now on.
+    void SetExternal(char name, const std::string& address) const;
     // The requests gateway name received, one letter each, in order: S search (one for a
     // search sent again unanswered), D description, T GetConnectionTypeInfo, N
     // GetNATRSIPStatus, X GetExternalIPAddress, ? GetSpecificPortMappingEntry, +

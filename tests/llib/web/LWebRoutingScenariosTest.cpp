@@ -60,8 +60,10 @@ struct Scenario {
     // address is that domain name), "moved" (this computer's
     // address changes to 192.168.1.21), "again" (a request with nothing changed, as the
     // server's restart after a switch sends), "renewed" (waits until the owner's renewal
-    // mapped the port again at gateway A). A step ending in "!" is followed at once by the
-    // next, without waiting for the owner's run.
+    // mapped the port again at gateway A), "reboot-port=A" (the gateway loses its mappings
+    // and answers at another control port), "external=ADDRESS" (gateway A's external address
+    // changes; waits until the owner's renewal stored it). A step ending in "!" is followed at once
+    // by the next, without waiting for the owner's run.
     const char* steps;
     // Per gateway, in order: what it received (GatewayStandIns::Received; null: not
     // compared; up to a final "*" only) and what it holds afterwards.
@@ -151,6 +153,16 @@ protected:
                 continue;
             } else if (step == "again") {
                 owner->Request();
+            } else if (step.rfind("reboot-port=", 0) == 0) {
+                gateways.RebootAtAnotherPort(step[12]);
+                continue;
+            } else if (step.rfind("external=", 0) == 0) {
+                const std::string address = step.substr(9);
+                gateways.SetExternal('A', address);
+                owner->SetRenewalDelay(200);
+                owner->Request();
+                EXPECT_TRUE(WaitUntilStored(address));
+                owner->SetRenewalDelay(3600000);
             } else if (step == "renewed") {
                 owner->SetRenewalDelay(200);
                 owner->Request();
@@ -196,6 +208,18 @@ protected:
     static bool WaitUntilMapped(const net_test::GatewayStandIns& gateways) {
         for (int waited = 0; waited < 300; ++waited) {
             if (!gateways.Table('A').empty())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    // The public address stored is this; false when it was not within half a minute.
+    static bool WaitUntilStored(const std::string& address) {
+        char stored[kLFixedBufferSize] = {};
+        for (int waited = 0; waited < 300; ++waited) {
+            LUserSettingGetString(kLNetRoutingSection, "StaticIPAddress", "", stored);
+            if (address == stored)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
@@ -309,6 +333,21 @@ TEST_F(LWebRoutingScenariosTest, SwitchSequencesOverGateways) {
          {"SDTNX+?SDTNX+*"},
          {kOurs},
          kMappedNotChecked},
+        // Up again at another control port: the renewal finds it again by a search.
+        {"the gateway restarted at another control port while on, mapped again",
+         {{}},
+         "on reboot-port=A renewed",
+         {"SDTNX+SDTNX+*"},
+         {kOurs},
+         kMappedNotChecked},
+        // The provider gave the router a new address: stored, as a start stores it.
+        {"the router's external address changed while on",
+         {{}},
+         "on external=198.51.100.4",
+         {"SDTNX+?XSDTNX+*"},
+         {kOurs},
+         "パブリックIPアドレスが前回の実行時とは異なります。ISPから静的IPを入手できない場合は、"
+         "動的IPを使う必要があります。"},
         {"delete refused (606)",
          {{"--delete-fault", "606"}},
          "on off",
@@ -359,6 +398,15 @@ TEST_F(LWebRoutingScenariosTest, SwitchSequencesOverGateways) {
          {"SD?", "SD?-"},
          {"18080 192.168.1.99\n", ""},
          kOff},
+        // The record holds the port: a look-up's 714 does not settle it, the delete's answer
+        // does.
+        {"an older version's mapping at a gateway whose look-up answers 714 while it forwards",
+         {{"--held", "18080=192.168.1.20", "--get-missing"}},
+         "unrecorded off",
+         {"SD?-"},
+         {""},
+         kOff},
+        {"an older version's mapping already gone", {{}}, "unrecorded off", {"SD?-"}, {""}, kOff},
         {"an older version's mapping at a gateway without the look-up",
          {{"--held", "18080=192.168.1.20", "--no-get"}},
          "unrecorded off",
@@ -438,6 +486,13 @@ TEST_F(LWebRoutingScenariosTest, SwitchSequencesOverGateways) {
          {""},
          "ルーターのUPnPの応答を解釈できませんでした。ルーターにログインし、パブリックポート18080か"
          "ら192.168.1.20ポート8080へTCP/IPポート転送を追加してください。"},
+        // What an input method leaves after the name is no part of it.
+        {"a domain ending in a full-width space",
+         {{}},
+         "domain=請求書.jp\u3000 on",
+         {"SDTNX+"},
+         {kOurs},
+         kMappedNotChecked},
         {"a domain with an empty label",
          {{}},
          "domain=請求書..jp on",
@@ -447,6 +502,25 @@ TEST_F(LWebRoutingScenariosTest, SwitchSequencesOverGateways) {
          "。"
          "ルーティングの詳細オプションで、「.」で区切られた各部分が空でなく63バイト以内になるよう直"
          "してください。"},
+        // A malformed envelope is no answer about the address.
+        {"an external address element cut short",
+         {{"--external-answer",
+           "<s:Envelope><s:Body><u:GetExternalIPAddressResponse><NewExternalIPAddress "
+           "203.0.113.7</NewExternalIPAddress></u:GetExternalIPAddressResponse></s:Body>"
+           "</s:Envelope>"}},
+         "on",
+         {"SDTNXSD"},
+         {""},
+         "ルーターのUPnPの応答を解釈できませんでした。ルーターにログインし、パブリックポート18080か"
+         "ら192.168.1.20ポート8080へTCP/IPポート転送を追加してください。"},
+        {"an answer ending inside the external address",
+         {{"--external-answer",
+           "<s:Envelope><s:Body><u:GetExternalIPAddressResponse><NewExternalIPAddress>203.0"}},
+         "on",
+         {"SDTNXSD"},
+         {""},
+         "ルーターのUPnPの応答を解釈できませんでした。ルーターにログインし、パブリックポート18080か"
+         "ら192.168.1.20ポート8080へTCP/IPポート転送を追加してください。"},
         {"the reachability service configured but down",
          {{}},
          "echo-down on",

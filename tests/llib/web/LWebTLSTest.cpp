@@ -1,4 +1,5 @@
 #include "llib/web/LWebTLS.h"
+#include "llib/gen/LUserSettings.h"
 #include "llib/web/LWebPage.h"
 #include "llib/web/LWebletScripts.h"
 #include "llib/web/LWebletSession.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace web_test {
 namespace {
@@ -138,17 +141,23 @@ TEST_F(WebTLSTest, OwnCertificateFollowsTheNamesAndAnOperatorsIsKept) {
 // asking for it over TLS is served.
 TEST_F(WebTLSTest, AnInternationalisedDomainIsCertifiedInItsALabelForm) {
     char error[kLFixedBufferSize] = {};
-    ASSERT_TRUE(LWebTLSEnsureCertificate(m_certificate.c_str(), m_key.c_str(), "請求書.JP.", error,
-                                         sizeof error))
+    // The domain as typed, and as an input method leaves it with a full-width space after it.
+    ASSERT_TRUE(LWebTLSEnsureCertificate(m_certificate.c_str(), m_key.c_str(),
+                                         "請求書.JP.,請求書.jp\u3000", error, sizeof error))
         << error;
     EXPECT_TRUE(LWebTLSNamesNotCovered(m_certificate.c_str(), "請求書.jp").empty());
-    EXPECT_NE(CommandOutput("openssl x509 -noout -ext subjectAltName -in " + Quoted(m_certificate))
-                  .find("DNS:xn--rovq1j9s5a.jp"),
-              std::string::npos);
-    // As the service reads its settings: the stored domain among the names.
+    const std::string names =
+        CommandOutput("openssl x509 -noout -ext subjectAltName -in " + Quoted(m_certificate));
+    EXPECT_NE(names.find("DNS:xn--rovq1j9s5a.jp"), std::string::npos) << names;
+    EXPECT_EQ(names.find("xn--jp"), std::string::npos) << names;
+    // As the service reads its settings: the stored domain, as an input method left it,
+    // answers while internet access is on.
+    LUserSettingSetString("Routing", "DomainName", "請求書.JP.\u3000");
+    LUserSettingSetString("WebServer", "PublicEnabled", "1");
+    LUserSettingSetString("WebServer", "TLS", "1");
     Start([this](LWebletServerSettings& settings) {
         settings.bTLS = true;
-        settings.strAllowedHosts = "請求書.JP.";
+        settings.strAllowedHosts = "";
         snprintf(settings.szCertificateFile, sizeof settings.szCertificateFile, "%s",
                  m_certificate.c_str());
         snprintf(settings.szKeyFile, sizeof settings.szKeyFile, "%s", m_key.c_str());
@@ -247,6 +256,64 @@ TEST_F(WebTLSTest, ServerSpeaksOnlyTLSAndCookiesCarrySecure) {
         "openssl s_client -connect 127.0.0.1:" + port +
         " -tls1_1 -cipher DEFAULT@SECLEVEL=0 </dev/null 2>&1 | grep -c 'Cipher is (NONE)'");
     EXPECT_EQ(old, "1\n") << old;
+}
+
+// Every name the certificate lists, asked for by a peer on this computer's networks and by
+// one beyond them (a second loopback address; it came through the router's forward), over
+// the plain and the TLS server, as internet access is switched on and off again: beyond
+// them only the TLS server answers and only while internet access is on, refused before
+// the request is read; the public names are the TLS server's while it is on.
+TEST_F(WebTLSTest, PeersAndNamesOverBothServersAsInternetAccessIsSwitched) {
+    LUserSettingSetString("Routing", "StaticIPAddress", "203.0.113.8");
+    LUserSettingSetString("Routing", "DomainName", "shop.example");
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    std::vector<std::string> localNames = {"localhost", host};
+    for (const std::string& address : LWebLocalIPv4Addresses())
+        localNames.push_back(address);
+    const std::vector<std::string> publicNames = {"203.0.113.8", "shop.example"};
+    for (const bool tls : {false, true}) {
+        Start([&](LWebletServerSettings& settings) {
+            settings.strOwnNetworks = "127.0.0.1/32";
+            settings.strAllowedHosts = "";
+            settings.strRateLimitExempt = "127.0.0.1,127.0.0.2";
+            settings.bTLS = tls;
+            snprintf(settings.szCertificateFile, sizeof settings.szCertificateFile, "%s",
+                     m_certificate.c_str());
+            snprintf(settings.szKeyFile, sizeof settings.szKeyFile, "%s", m_key.c_str());
+        });
+        WriteFile("a.css", "x");
+        const std::string port = std::to_string(m_port);
+        for (const bool on : {false, true, false}) {
+            LUserSettingSetString("WebServer", "PublicEnabled", on ? "1" : "0");
+            LUserSettingSetString("WebServer", "TLS", on ? "1" : "0");
+            for (const char* peer : {"127.0.0.1", "127.0.0.2"}) {
+                const bool inside = strcmp(peer, "127.0.0.1") == 0;
+                for (const bool isPublic : {false, true}) {
+                    for (const std::string& name : isPublic ? publicNames : localNames) {
+                        SCOPED_TRACE(std::string(tls ? "TLS" : "plain") + (on ? ", on" : ", off") +
+                                     ", from " + peer + ", Host " + name);
+                        const int expected = !inside && !(tls && on)    ? 403
+                                             : isPublic && !(tls && on) ? 421
+                                                                        : 200;
+                        const std::string hostHeader = "Host: " + name + ":" + port;
+                        if (tls) {
+                            const std::string status = CommandOutput(
+                                "curl -sS -k -o /dev/null -w '%{http_code}' --max-time 20 "
+                                "--interface " +
+                                std::string(peer) + " -H " + Quoted(hostHeader) +
+                                " https://127.0.0.1:" + port + "/a.css");
+                            EXPECT_EQ(status, std::to_string(expected));
+                        } else {
+                            const Response answer = Exchange(
+                                m_port, "GET /a.css HTTP/1.1\r\n" + hostHeader + "\r\n\r\n", peer);
+                            EXPECT_EQ(answer.status, expected) << answer.statusLine;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 } // namespace

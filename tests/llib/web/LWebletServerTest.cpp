@@ -2,21 +2,28 @@
 #include "llib/web/LNetIPRateLimit.h"
 #include "llib/web/LWebletForm.h"
 #include "llib/web/LWebletScripts.h"
+#include "tests/common/CommandOutput.h"
 #include "tests/llib/web/WebServerFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace web_test {
 namespace {
@@ -285,17 +292,17 @@ TEST_F(WebServerTest, HostAllowList) {
              400, true},
             {"HTTP/1.0 without Host", "GET /a.css HTTP/1.0\r\n\r\n", 200, true},
         });
-    // The public address and domain the routing stores while the server runs answer at once
-    // while internet access is on; off, they name no server here (a forward the router still
-    // holds reaches a refusal).
+    // The public address and domain the routing stores name the TLS server while internet
+    // access is on (WebTLSTest); this plain one never, also in the moment after the switch
+    // before the TLS server replaces it.
     LUserSettingSetString("Routing", "StaticIPAddress", "203.0.113.8");
     LUserSettingSetString("Routing", "DomainName", "Shop.Example.");
     const std::string address = "GET /a.css HTTP/1.1\r\nHost: 203.0.113.8:" + port + "\r\n\r\n";
     const std::string domain = "GET /a.css HTTP/1.1\r\nHost: shop.example\r\n\r\n";
     SwitchInternetAccess(true);
     RunCases(m_port, {
-                         {"stored address", address, 200, false},
-                         {"stored domain", domain, 200, false},
+                         {"stored address", address, 421, true},
+                         {"stored domain", domain, 421, true},
                          {"another site still", "GET /a.css HTTP/1.1\r\nHost: evil.example\r\n\r\n",
                           421, true},
                      });
@@ -320,16 +327,16 @@ TEST_F(WebServerTest, PlainHTTPRefusesPeersOutsideTheOwnNetworks) {
     EXPECT_EQ(StatusFrom("127.0.0.2", m_port), "HTTP/1.1 200 OK");
 }
 
-// A Japanese domain is sent by browsers in its A-label form, in any case and with a final dot.
+// A Japanese domain is sent by browsers in its A-label form, in any case and with a final dot
+// (the stored one under TLS: WebTLSTest).
 TEST_F(WebServerTest, AnInternationalisedDomainAnswersInItsALabelForm) {
-    LUserSettingSetString("Routing", "DomainName", "請求書.JP.");
-    SwitchInternetAccess(true);
-    Start([](LWebletServerSettings& s) { s.strAllowedHosts = "ＳＨＯＰ．請求書。ｊｐ"; });
+    Start(
+        [](LWebletServerSettings& s) { s.strAllowedHosts = "ＳＨＯＰ．請求書。ｊｐ,請求書.JP."; });
     WriteFile("a.css", "x");
     RunCases(
         m_port,
         {
-            {"stored", "GET /a.css HTTP/1.1\r\nHost: xn--rovq1j9s5a.jp\r\n\r\n", 200, false},
+            {"configured", "GET /a.css HTTP/1.1\r\nHost: xn--rovq1j9s5a.jp\r\n\r\n", 200, false},
             {"capitals, final dot", "GET /a.css HTTP/1.1\r\nHost: XN--ROVQ1J9S5A.JP.\r\n\r\n", 200,
              false},
             {"allowed", "GET /a.css HTTP/1.1\r\nHost: shop.xn--rovq1j9s5a.jp\r\n\r\n", 200, false},
@@ -785,6 +792,62 @@ TEST_F(WebServerTest, ExpectContinueGetsLeaveAtOnce) {
     EXPECT_EQ(interim.status, 100);
     ASSERT_TRUE(client.Send("a=5"));
     EXPECT_EQ(client.Read().body, "path=echo;a=5;b=;mobile=0;post=1;body=3;cookie=;session=0");
+}
+
+// Set in the child that runs in a network namespace of its own.
+constexpr const char* kNamespaceChild = "TALLION_TEST_WEB_NETNS";
+
+// This computer's address changes while the server runs (a new lease): the new address
+// answers at once and the old one no more. The server runs in a child in a network namespace
+// of its own, where the test may change the addresses.
+TEST_F(WebServerTest, LocalNamesFollowTheAddressesWhileTheServerRuns) {
+    if (tallion_test::CommandOutput("unshare -rn true 2>&1; echo $?") != "0\n")
+        GTEST_SKIP() << "needs unprivileged network namespaces";
+    std::vector<std::string> variables;
+    for (char** e = environ; *e; ++e)
+        variables.push_back(*e);
+    variables.push_back(std::string(kNamespaceChild) + "=1");
+    std::vector<char*> envp;
+    for (std::string& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string unshare = "/usr/bin/unshare", flags = "-rn";
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=WebServerInANamespace.*";
+    char* argv[] = {unshare.data(), flags.data(), self.data(), filter.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, unshare.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's checks failed";
+}
+
+class WebServerInANamespace : public WebServerTest {
+protected:
+    void SetUp() override {
+        if (!getenv(kNamespaceChild))
+            GTEST_SKIP() << "run by LocalNamesFollowTheAddressesWhileTheServerRuns";
+        WebServerTest::SetUp();
+    }
+};
+
+TEST_F(WebServerInANamespace, AddressesChangeWhileTheServerRuns) {
+    ASSERT_EQ(system("ip link set lo up"), 0);
+    Start();
+    WriteFile("a.css", "x");
+    const std::string port = std::to_string(m_port);
+    const auto status = [&](const char* host) {
+        return Exchange(m_port, "GET /a.css HTTP/1.1\r\nHost: " + std::string(host) + ":" + port +
+                                    "\r\n\r\n")
+            .status;
+    };
+    EXPECT_EQ(status("10.9.8.7"), 421);
+    // The new lease.
+    ASSERT_EQ(system("ip addr add 10.9.8.7/24 dev lo"), 0);
+    EXPECT_EQ(status("10.9.8.7"), 200);
+    ASSERT_EQ(system("ip addr add 10.9.9.8/24 dev lo && ip addr del 10.9.8.7/24 dev lo"), 0);
+    EXPECT_EQ(status("10.9.9.8"), 200);
+    EXPECT_EQ(status("10.9.8.7"), 421);
 }
 
 } // namespace

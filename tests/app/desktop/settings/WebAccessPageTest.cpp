@@ -308,6 +308,11 @@ TEST_F(WebAccessPageTest, TheServiceMapsOnTickAndDeletesOnUntick) {
             EXPECT_EQ(Setting("Routing", "MappedPort"), c.mappedAfter) << name;
             EXPECT_EQ(page.Text(kIdWebAccessPublicLink), "");
             EXPECT_EQ(page.Text(kIdWebAccessStatus), c.untickedStatus) << name;
+            // The local link offers what answers: the server stays on TLS while the router
+            // may still forward to it.
+            const char* scheme = c.mappedAfter == port ? "https://" : "http://";
+            EXPECT_EQ(page.Text(kIdWebAccessLocalLink).rfind(scheme, 0), 0u)
+                << name << ": " << page.Text(kIdWebAccessLocalLink);
             if (c.screenshot)
                 GrabLarge(steps, c.screenshot);
             steps.Press(kCmCancel);

@@ -14,7 +14,9 @@ mapping). A gateway keeps its mappings as a real one does: port and internal cli
 this computer and for others (--held); AddPortMapping of a port another client holds
 answers 718, DeletePortMapping deletes whoever's it is, and a port it does not have
 answers 714. With --table it writes "port client" lines there after each change. A GET
-of /reboot loses its mappings, as a restarted router does. A gateway may answer the
+of /reboot loses its mappings, as a restarted router does; of /reboot-port the same, and the
+gateway answers at another port from then on; of /external?ADDRESS gives it that external
+address. A gateway may answer the
 search late or only a later search, fill in the internal client itself, or deny the
 mappings it forwards to the look-up.
 """
@@ -113,6 +115,8 @@ def gateway_parser():
                         help="seconds before each SOAP action is answered")
     parser.add_argument("--hang", action="store_true",
                         help="AddPortMapping is carried out but never answered")
+    parser.add_argument("--external-answer",
+                        help="the whole answer to GetExternalIPAddress, as it is")
     parser.add_argument("--garbage", action="store_true",
                         help="every SOAP action is answered 200 with text that is not XML")
     return parser
@@ -190,6 +194,19 @@ class Gateway:
                     gateway.change(gateway.mappings.clear)
                     self.reply(200, "")
                     return
+                if self.path == "/reboot-port":
+                    # Up again at another port; the old one refuses from the answer on.
+                    gateway.change(gateway.mappings.clear)
+                    old = gateway.server
+                    gateway.serve()
+                    old.shutdown()
+                    old.server_close()
+                    self.reply(200, "")
+                    return
+                if self.path.startswith("/external?"):
+                    args.external = self.path[len("/external?"):]
+                    self.reply(200, "")
+                    return
                 gateway.log("DESCRIPTION")
                 services = []
                 if not args.no_control:
@@ -235,6 +252,8 @@ class Gateway:
                     self.reply(200, envelope(
                         action, service, "<NewRSIPAvailable>0</NewRSIPAvailable><NewNATEnabled>"
                         "%s</NewNATEnabled>" % ("0" if args.nat_disabled else "1")))
+                elif action == "GetExternalIPAddress" and args.external_answer is not None:
+                    self.reply(200, args.external_answer)
                 elif action == "GetExternalIPAddress":
                     self.reply(200, envelope(action, service,
                                              "<NewExternalIPAddress>%s</NewExternalIPAddress>"
@@ -293,6 +312,7 @@ class Gateway:
             daemon_threads = True
 
         server = Server(("127.0.0.1", 0), Handler)
+        self.server = server
         self.http_port = server.server_address[1]
         threading.Thread(target=server.serve_forever, daemon=True).start()
 
