@@ -1,6 +1,7 @@
 #include "app/data/LOptionRecordsSnapshot.h"
 
 #include "app/data/LOptionImages.h"
+#include "app/data/LOptionRecord.h"
 #include "app/data/LRecordWalk.h"
 #include "llib/gen/LFile.h"
 #include "llib/gen/LFileUpdateLock.h"
@@ -33,6 +34,22 @@ bool ReadBytes(const char* path, std::string& bytes) {
     return true;
 }
 
+// The fields that only a change of the currency's digits writes, all of them at its end.
+struct ConversionField {
+    const char* pszRecord;
+    const char* pszField;
+};
+constexpr ConversionField kConversionFields[] = {{kLOptionsRecord, "CurrencyDigits"},
+                                                 {kLCompanyOptionsRecord, "AutoStatementMin"}};
+
+std::string FieldText(const LRecord& record, const char* field) {
+    if (!record.TestFieldExists(field))
+        return {};
+    LStringLongTemplate<char> value;
+    record.GetString(field, "", value);
+    return std::string("=") + value.c_str();
+}
+
 } // namespace
 
 LOptionRecordsSnapshot::LOptionRecordsSnapshot(const LProfile& business) : m_business(business) {
@@ -51,6 +68,16 @@ LOptionRecordsSnapshot::LOptionRecordsSnapshot(const LProfile& business) : m_bus
     });
 }
 
+bool LOptionRecordsSnapshot::DigitsChangedSince(const LFileStoreListBase& records) const {
+    const auto snapshot = m_records.find(kConversionFields[0].pszRecord);
+    LRecord then, now;
+    if (snapshot != m_records.end())
+        LRecordParseText(LStringLongTemplate<char>(snapshot->second.c_str()), then);
+    records.Load(kConversionFields[0].pszRecord, now);
+    return FieldText(then, kConversionFields[0].pszField) !=
+           FieldText(now, kConversionFields[0].pszField);
+}
+
 bool LOptionRecordsSnapshot::Restore() const {
     const LFileStoreListBase records = OptionRecords(m_business);
     bool restored = true;
@@ -63,14 +90,29 @@ bool LOptionRecordsSnapshot::Restore() const {
     });
     for (const std::string& key : made)
         restored = records.Delete(key.c_str()) && restored;
+    // A digits change that ended since (one left half done, finished by another process)
+    // rescaled every amount: its digits and statement minimum stay with them.
+    const bool digitsChanged = DigitsChangedSince(records);
     for (const auto& entry : m_records) {
         const std::string& key = entry.first;
-        const std::string& text = entry.second;
+        std::string text = entry.second;
         const bool written = records.Update(key.c_str(), [&](LRecord& record) {
-            if (TextOf(record) == text)
-                return false;
             LRecord before;
             LRecordParseText(LStringLongTemplate<char>(text.c_str()), before);
+            for (const ConversionField& kept : kConversionFields) {
+                if (!digitsChanged || key != kept.pszRecord)
+                    continue;
+                if (record.TestFieldExists(kept.pszField)) {
+                    LStringLongTemplate<char> value;
+                    record.GetString(kept.pszField, "", value);
+                    before.SetString(kept.pszField, value.c_str());
+                } else {
+                    before.DeleteField(kept.pszField);
+                }
+                text = TextOf(before);
+            }
+            if (TextOf(record) == text)
+                return false;
             record.ClearFields();
             for (const LRecordField* field = before.GetFields().GetFirst(); field;
                  field = field->pNext)
