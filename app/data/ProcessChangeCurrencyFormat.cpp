@@ -83,7 +83,8 @@ constexpr size_t kListCount = sizeof kAmountLists / sizeof kAmountLists[0];
 constexpr const char* kCustomerAmounts[] = {"Balance", "OpeningBalance"};
 constexpr const char* kDocumentAmounts[] = {"Total", "AmountPaid", kAmountRefundedField,
                                             "ShippingCosts", "RecordDiscountAmount"};
-constexpr const char* kPaymentAmounts[] = {"Amount"};
+constexpr const char* kPaymentAmountField = "Amount";
+constexpr const char* kPaymentAmounts[] = {kPaymentAmountField};
 
 // Whether name is prefix, a number and suffix ("Item12UnitValue").
 bool IsNumberedField(const char* name, const char* prefix, const char* suffix) {
@@ -160,8 +161,9 @@ public:
                 RoundingDigits(record, changes);
             break;
         case ListKind::kPayments:
-            fits =
-                PlainAmounts(record, kPaymentAmounts, changes) && AllocationList(record, changes);
+            fits = record.TestFieldExists(kAmountsField)
+                       ? PaymentAmount(record, changes) && AllocationList(record, changes)
+                       : PlainAmounts(record, kPaymentAmounts, changes);
             break;
         }
         if (!fits)
@@ -219,6 +221,27 @@ private:
             if (!Rescale(field, value, changes))
                 return false;
         }
+        return true;
+    }
+
+    // A payment is the sum of its parts: what it applies to each invoice and what it leaves
+    // unapplied, each cut on its own. So one that settled its invoices still applies all of
+    // itself to them, and no unapplied rest comes of cut digits the customer never paid.
+    bool PaymentAmount(const LRecord& record, Changes& changes) const {
+        if (!record.TestFieldExists(kPaymentAmountField))
+            return true;
+        long long unapplied = record.GetInt64(kPaymentAmountField, 0), amount = 0, part;
+        LStringLongTemplate<char> amounts;
+        record.GetString(kAmountsField, "", amounts);
+        for (LCommaSeparatedListIteratorTemplate<char> it(amounts); !it.IsFinished(); it.Next()) {
+            const long long applied = ttoi64template(it.GetItem().c_str());
+            if (!LMoneySubtract(unapplied, applied) || !Amount(applied, part) ||
+                !LMoneyAdd(amount, part))
+                return false;
+        }
+        if (!Amount(unapplied, part) || !LMoneyAdd(amount, part))
+            return false;
+        changes.emplace_back(kPaymentAmountField, Text(amount));
         return true;
     }
 

@@ -26,7 +26,9 @@
 // and saved again it keeps its total. Drafts and templates are computed in the new digits.
 // Fewer digits cut each amount on its own: a customer's balance and an invoice's paid
 // amount that agreed with their documents and allocations before are summed again from
-// them after, so that they still agree.
+// them after, so that they still agree. A payment is cut as its parts: each amount it
+// applies and its unapplied rest, so that one that settled its invoices still settles them
+// with all of itself and leaves no unapplied rest the customer did not pay.
 // Fewer digits that cut a recorded document's total or taxes leave it keeping what the
 // change stored until a user changes one of its lines (LKeptDocumentAmounts.h).
 // A payment or credit note of the older form (no "InvoiceAmounts") keeps its form:

@@ -484,6 +484,71 @@ TEST_F(ProcessChangeCurrencyFormatTest, SumsFollowTheirCutPartsAfterFewerDigits)
     tallion_test::ExpectStoredFiguresFromRecords(Profile());
 }
 
+// Three invoices of ¥10.99 and a payment applied to two of them, then the currency loses its
+// two digits: the invoices come to ¥10, and the payment is the sum of its parts, each cut on
+// its own, so one that settled its invoices still settles them with all of itself (before:
+// ¥21 applying ¥20, ¥1 left for the next invoice) and one with a rest keeps only that rest
+// cut (¥3.02 gives ¥3, not ¥5).
+TEST_F(ProcessChangeCurrencyFormatTest, APaymentIsCutAsItsParts) {
+    const struct {
+        long long amount;
+        const char* rescaled;
+        long long unapplied;
+    } cases[] = {{2198, "20", 0}, {2500, "23", 3}};
+    SetTaxes({LTaxRate("消費税", 10)}, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        for (const char* list : {"Invoices", "InvoicesDrafts", "Payments", "Customers"})
+            std::filesystem::remove_all(SharedFolder() + "/" + list);
+        SetCurrencyDigits(2);
+        const std::string customer = "A";
+        MakeCustomer(customer.c_str(), 0);
+        std::vector<std::string> invoices;
+        for (int i = 0; i < 3; ++i)
+            invoices.push_back(RecordAsEditorsDo(kLQVDocumentInvoice, customer.c_str(),
+                                                 "2026-05-01",
+                                                 {{.qty = 1, .unit = 1099, .tax = "無し"}}));
+        const std::string payment = "P1";
+        MakeRecord("Payments", payment.c_str(),
+                   {{"Customer", customer},
+                    {"Amount", std::to_string(c.amount)},
+                    {"InvoiceNumber", invoices[0] + "," + invoices[1]},
+                    {"InvoiceAmounts", "\"1099\",\"1099\""}});
+        // As recording the payment leaves them.
+        for (int i = 0; i < 2; ++i)
+            List("Invoices").Update(invoices[i].c_str(), [](LRecord& invoice) {
+                invoice.SetString("AmountPaid", "1099");
+                return true;
+            });
+        List("Customers").Update(customer.c_str(), [&](LRecord& record) {
+            record.SetInt64("Balance", 3 * 1099 - c.amount);
+            return true;
+        });
+        tallion_test::ExpectStoredFiguresFromRecords(Profile());
+
+        ProcessChangeCurrencyFormat job{&Profile(), 2, 0, 0};
+        RecordingProcess process;
+        ASSERT_EQ(Process(process, job), kLProcessDone);
+        EXPECT_EQ(Field("Payments", payment.c_str(), "Amount"), c.rescaled);
+        EXPECT_EQ(Field("Payments", payment.c_str(), "InvoiceAmounts"), "\"10\",\"10\"");
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(Field("Invoices", invoices[i].c_str(), "AmountPaid"),
+                      Field("Invoices", invoices[i].c_str(), "Total"))
+                << "settled";
+        EXPECT_EQ(Field("Invoices", invoices[2].c_str(), "Total"), "10");
+        LPayment stored;
+        ASSERT_TRUE(List("Payments").Open(stored, payment.c_str()));
+        EXPECT_EQ(stored.GetUnappliedAmount(Profile()), c.unapplied);
+        stored.ClearUnsavedChanges();
+        long long credit = 0;
+        LCustomerCalculateUnallocatedPayments(Profile(), customer.c_str(), credit);
+        EXPECT_EQ(credit, c.unapplied);
+        EXPECT_EQ(Field("Customers", customer.c_str(), "Balance"),
+                  std::to_string(30 - std::stoll(c.rescaled)));
+        tallion_test::ExpectStoredFiguresFromRecords(Profile());
+    }
+}
+
 TEST_F(ProcessChangeCurrencyFormatTest, AStopBeforeTheEndChangesNothing) {
     MakeBusiness("1999");
     MakeRecord("Misc", "Company", {{"AutoStatementMin", "500"}});
