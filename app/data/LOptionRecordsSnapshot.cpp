@@ -1,9 +1,11 @@
 #include "app/data/LOptionRecordsSnapshot.h"
 
 #include "app/data/LOptionImages.h"
+#include "app/data/LOptionRecord.h"
 #include "app/data/LRecordWalk.h"
 #include "llib/gen/LFile.h"
 #include "llib/gen/LFileUpdateLock.h"
+#include "llib/gen/LRecordText.h"
 
 #include <fstream>
 #include <iterator>
@@ -23,6 +25,22 @@ bool ReadBytes(const char* path, std::string& bytes) {
         return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
+}
+
+// The fields that only a change of the currency's digits writes, all of them at its end.
+struct ConversionField {
+    const char* pszRecord;
+    const char* pszField;
+};
+constexpr ConversionField kConversionFields[] = {{kLOptionsRecord, "CurrencyDigits"},
+                                                 {kLCompanyOptionsRecord, "AutoStatementMin"}};
+
+std::string FieldText(const LRecord& record, const char* field) {
+    if (!record.TestFieldExists(field))
+        return {};
+    LStringLongTemplate<char> value;
+    record.GetString(field, "", value);
+    return std::string("=") + value.c_str();
 }
 
 // The files of the images folder that the option records name; only such files are taken.
@@ -52,9 +70,35 @@ LOptionRecordsSnapshot::LOptionRecordsSnapshot(const LProfile& business)
     }
 }
 
+bool LOptionRecordsSnapshot::DigitsChangedSince(const LFileStoreListBase& records) const {
+    std::string held;
+    LRecord then, now;
+    if (m_records.TextHeld(kConversionFields[0].pszRecord, held))
+        LRecordParseText(LStringLongTemplate<char>(held.c_str()), then);
+    records.Load(kConversionFields[0].pszRecord, now);
+    return FieldText(then, kConversionFields[0].pszField) !=
+           FieldText(now, kConversionFields[0].pszField);
+}
+
 bool LOptionRecordsSnapshot::Restore() const {
     const std::set<std::string> namedNow = NamedImages(m_business);
-    bool restored = m_records.Restore();
+    // A digits change that ended since (one left half done, finished by another process)
+    // rescaled every amount: its digits and statement minimum stay with them.
+    const bool digitsChanged = DigitsChangedSince(OptionRecords(m_business));
+    bool restored = m_records.Restore([digitsChanged](const std::string& key, const LRecord& now,
+                                                      LRecord& before) {
+        for (const ConversionField& kept : kConversionFields) {
+            if (!digitsChanged || key != kept.pszRecord)
+                continue;
+            if (now.TestFieldExists(kept.pszField)) {
+                LStringLongTemplate<char> value;
+                now.GetString(kept.pszField, "", value);
+                before.SetString(kept.pszField, value.c_str());
+            } else {
+                before.DeleteField(kept.pszField);
+            }
+        }
+    });
     for (const auto& [path, bytes] : m_images) {
         if (LFile::TestFileExists(path.c_str()))
             continue;

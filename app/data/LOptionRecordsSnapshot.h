@@ -17,10 +17,14 @@ class LOptionRecordsSnapshot {
 public:
     explicit LOptionRecordsSnapshot(const LProfile& business);
 
-    // False when a record or an image could not be written back (the others are).
+    // False when a record or an image could not be written back (the others are). The
+    // digits of the currency and the statement minimum stay as they are when a change of the
+    // digits ended since: every amount was rescaled with them.
     bool Restore() const;
 
 private:
+    bool DigitsChangedSince(const LFileStoreListBase& records) const;
+
     const LProfile& m_business;
     LRecordListSnapshot m_records;
     // The files of the images folder the records named.

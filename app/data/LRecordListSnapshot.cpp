@@ -22,7 +22,15 @@ LRecordListSnapshot::LRecordListSnapshot(const LFileStoreListBase& list) : m_lis
     });
 }
 
-bool LRecordListSnapshot::Restore() const {
+bool LRecordListSnapshot::TextHeld(const std::string& key, std::string& text) const {
+    const auto held = m_records.find(key);
+    if (held == m_records.end())
+        return false;
+    text = held->second;
+    return true;
+}
+
+bool LRecordListSnapshot::Restore(const KeepFields& keep) const {
     bool restored = true;
     // Records made since go.
     std::set<std::string> made;
@@ -33,12 +41,17 @@ bool LRecordListSnapshot::Restore() const {
     });
     for (const std::string& key : made)
         restored = m_list.Delete(key.c_str()) && restored;
-    for (const auto& [key, text] : m_records) {
+    for (const auto& [key, held] : m_records) {
+        std::string text = held;
         const bool written = m_list.Update(key.c_str(), [&](LRecord& record) {
-            if (TextOf(record) == text)
-                return false;
             LRecord before;
             LRecordParseText(LStringLongTemplate<char>(text.c_str()), before);
+            if (keep) {
+                keep(key, record, before);
+                text = TextOf(before);
+            }
+            if (TextOf(record) == text)
+                return false;
             record.ClearFields();
             for (const LRecordField* field = before.GetFields().GetFirst(); field;
                  field = field->pNext)

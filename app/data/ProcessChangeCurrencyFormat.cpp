@@ -2,6 +2,7 @@
 
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentClaim.h"
+#include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LKeptDocumentAmounts.h"
 #include "app/data/LMoneyArithmetic.h"
@@ -36,6 +37,10 @@ constexpr const char* kValueField = "Value";
 constexpr const char* kValueDigitsField = "ValueDigits";
 constexpr const char* kCurrencyDigitsField = "CurrencyDigits";
 constexpr const char* kStatementMinField = "AutoStatementMin";
+constexpr const char* kUnfinishedText =
+    "桁数の変更を元に戻せなかったため、書き込めるようになりしだい、次の操作で変更を終えます。";
+constexpr const char* kPendingText = "前回の桁数の変更がまだ終わっていません。ディスクの空きを確か"
+                                     "めてから、もう一度お試しください。";
 // "AmountRefunded" of an invoice whose refunds are to be rebuilt: not an amount.
 constexpr long long kAmountRefundedUnknown = -1;
 constexpr size_t kAmountTextSize = 32;
@@ -78,7 +83,8 @@ constexpr size_t kListCount = sizeof kAmountLists / sizeof kAmountLists[0];
 constexpr const char* kCustomerAmounts[] = {"Balance", "OpeningBalance"};
 constexpr const char* kDocumentAmounts[] = {"Total", "AmountPaid", kAmountRefundedField,
                                             "ShippingCosts", "RecordDiscountAmount"};
-constexpr const char* kPaymentAmounts[] = {"Amount"};
+constexpr const char* kPaymentAmountField = "Amount";
+constexpr const char* kPaymentAmounts[] = {kPaymentAmountField};
 
 // Whether name is prefix, a number and suffix ("Item12UnitValue").
 bool IsNumberedField(const char* name, const char* prefix, const char* suffix) {
@@ -155,8 +161,9 @@ public:
                 RoundingDigits(record, changes);
             break;
         case ListKind::kPayments:
-            fits =
-                PlainAmounts(record, kPaymentAmounts, changes) && AllocationList(record, changes);
+            fits = record.TestFieldExists(kAmountsField)
+                       ? PaymentAmount(record, changes) && AllocationList(record, changes)
+                       : PlainAmounts(record, kPaymentAmounts, changes);
             break;
         }
         if (!fits)
@@ -214,6 +221,27 @@ private:
             if (!Rescale(field, value, changes))
                 return false;
         }
+        return true;
+    }
+
+    // A payment is the sum of its parts: what it applies to each invoice and what it leaves
+    // unapplied, each cut on its own. So one that settled its invoices still applies all of
+    // itself to them, and no unapplied rest comes of cut digits the customer never paid.
+    bool PaymentAmount(const LRecord& record, Changes& changes) const {
+        if (!record.TestFieldExists(kPaymentAmountField))
+            return true;
+        long long unapplied = record.GetInt64(kPaymentAmountField, 0), amount = 0, part;
+        LStringLongTemplate<char> amounts;
+        record.GetString(kAmountsField, "", amounts);
+        for (LCommaSeparatedListIteratorTemplate<char> it(amounts); !it.IsFinished(); it.Next()) {
+            const long long applied = ttoi64template(it.GetItem().c_str());
+            if (!LMoneySubtract(unapplied, applied) || !Amount(applied, part) ||
+                !LMoneyAdd(amount, part))
+                return false;
+        }
+        if (!Amount(unapplied, part) || !LMoneyAdd(amount, part))
+            return false;
+        changes.emplace_back(kPaymentAmountField, Text(amount));
         return true;
     }
 
@@ -419,8 +447,10 @@ public:
         return skipped ? kSkipped : kWriteFailed;
     }
 
-    // Puts the kept fields back, newest first; a record that cannot be written is logged.
-    void RollBack(const LProfile& profile, LProcessInterface& process) {
+    // Puts the kept fields back, newest first. False when a record could not be written: it
+    // keeps the change and the intent's mark, so the intent must stay for the next run.
+    bool RollBack(const LProfile& profile, LProcessInterface& process) {
+        bool all = true;
         for (UndoRecord* undo = m_records.GetFirst(); undo; undo = undo->pNext) {
             bool restored = List(profile, undo->pszList).Update(undo->key, [&](LRecord& record) {
                 m_intent.Unmark(record);
@@ -435,11 +465,14 @@ public:
                 }
                 return true;
             });
-            if (!restored)
+            if (!restored) {
                 process.SetErrorF("%s/%s を元に戻せませんでした。", undo->pszList,
                                   undo->key.c_str());
+                all = false;
+            }
         }
         m_records.Clear();
+        return all;
     }
 
 private:
@@ -691,6 +724,23 @@ void SumAgain(LProfile& profile, const LRecord& arguments) {
         });
 }
 
+// Whether the digits are already the job's new ones, not its current ones; the job then
+// takes them and the stored statement minimum.
+bool FinishedEarlier(LProcessInterface& process, LProfile& profile,
+                     ProcessChangeCurrencyFormat& job) {
+    LRecord options, company;
+    LOptionRecordOpen(profile, options, kLOptionsRecord);
+    const int stored = LProfileCurrencyDigitsOf(options);
+    if (stored == job.iCurrentDigits || stored != job.iNewDigits)
+        return false;
+    LOptionRecordOpen(profile, company, kLCompanyOptionsRecord);
+    job.iCurrentDigits = stored;
+    job.iStatementMin = LOptionGetInt(company, kLCompanyOptionsRecord, kStatementMinField);
+    profile.Reload();
+    process.SetProgress(1);
+    return true;
+}
+
 } // namespace
 
 LProcessResult Process(LProcessInterface& process, ProcessChangeCurrencyFormat& job) {
@@ -708,12 +758,23 @@ LProcessResult Process(LProcessInterface& process, ProcessChangeCurrencyFormat& 
         process.SetErrorF("%s の金額は、桁数を変更すると大きすぎます。", kStatementMinField);
         return kLProcessFailed;
     }
+    // A change left half done goes first; one that still cannot end blocks another.
+    const bool leftBefore = ProcessChangeCurrencyFormatIsUnfinished(profile);
+    LQVFinishInterruptedOperations(profile);
+    if (leftBefore && ProcessChangeCurrencyFormatIsUnfinished(profile)) {
+        process.SetError(kPendingText);
+        return kLProcessFailed;
+    }
     // No other change runs meanwhile: an amount recorded in the old digits would stay so.
     const LBusinessHold hold(profile);
     if (!hold.IsHeld()) {
         process.SetError(kLBusinessBusyText);
         return kLProcessFailed;
     }
+    // The change that a try before this one left, finished just now: the job's digits were
+    // read before it ended.
+    if (leftBefore && FinishedEarlier(process, profile, job))
+        return kLProcessDone;
     // Every record is read and checked first, then every record is rewritten.
     LStringListTemplate<char> keys[kListCount];
     Progress progress(process, job.iNewDigits != job.iCurrentDigits ? CountRecords(profile) : 0);
@@ -741,8 +802,12 @@ LProcessResult Process(LProcessInterface& process, ProcessChangeCurrencyFormat& 
     RewriteJournal journal(intent);
     if (!RewriteAll(process, profile, rescaler, keys, job.iNewDigits,
                     static_cast<int>(statementMin), journal, progress)) {
-        journal.RollBack(profile, process);
-        intent.End();
+        // Half a change cannot stay: what could not be put back is carried forward by the
+        // next operation (or the next try) once the disk takes writes again.
+        if (journal.RollBack(profile, process))
+            intent.End();
+        else
+            process.SetError(kUnfinishedText);
         return kLProcessFailed;
     }
     SumAgain(profile, arguments);
@@ -752,6 +817,22 @@ LProcessResult Process(LProcessInterface& process, ProcessChangeCurrencyFormat& 
     profile.Reload();
     process.SetProgress(1);
     return kLProcessDone;
+}
+
+bool ProcessChangeCurrencyFormatIsUnfinished(const LBusinessStore& business) {
+    if (!LOperationJournalHasLeftIntent(business))
+        return false;
+    bool left = false;
+    LOperationJournalForEachIntent(business, [&](const char* id) {
+        LOperationIntent intent;
+        LRecord arguments;
+        char operation[kLFixedBufferSize] = {};
+        if (intent.Adopt(business, id, arguments))
+            arguments.GetString(kOperationField, "", operation);
+        left = strcmp(operation, kChangeOperation) == 0;
+        return !left;
+    });
+    return left;
 }
 
 bool ProcessChangeCurrencyFormatFinish(LProfile& profile, LOperationIntent& intent,

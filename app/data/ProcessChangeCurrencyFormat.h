@@ -26,7 +26,9 @@
 // and saved again it keeps its total. Drafts and templates are computed in the new digits.
 // Fewer digits cut each amount on its own: a customer's balance and an invoice's paid
 // amount that agreed with their documents and allocations before are summed again from
-// them after, so that they still agree.
+// them after, so that they still agree. A payment is cut as its parts: each amount it
+// applies and its unapplied rest, so that one that settled its invoices still settles them
+// with all of itself and leaves no unapplied rest the customer did not pay.
 // Fewer digits that cut a recorded document's total or taxes leave it keeping what the
 // change stored until a user changes one of its lines (LKeptDocumentAmounts.h).
 // A payment or credit note of the older form (no "InvoiceAmounts") keeps its form:
@@ -37,11 +39,14 @@
 // rewrites the records one by one, each under its lock, keeping what it replaced; when a
 // record cannot be written, the records already rewritten get their old values back. Only
 // after the last record are "CurrencyDigits" and "AutoStatementMin" stored. The rewrite has
-// an intent (LOperationJournal.h): a run cut short by a crash is finished, each record
-// rescaled once, by ProcessChangeCurrencyFormatFinish.
+// an intent (LOperationJournal.h): a run cut short by a crash, or one whose records could
+// not all be put back (a full disk), is finished, each record rescaled once, by
+// ProcessChangeCurrencyFormatFinish. Fewer digits cut amounts that a lost digit cannot be
+// brought back into, so such a run is finished forward, never undone.
 
 #include "llib/gen/LProcessInterface.h"
 
+class LBusinessStore;
 class LOperationIntent;
 class LProfile;
 class LRecord;
@@ -57,8 +62,14 @@ struct ProcessChangeCurrencyFormat {
 
 // kLProcessStopped when asked to stop before the records were rewritten, kLProcessFailed
 // (with an error reported) when an amount would not fit or a record could not be written;
-// in both cases nothing changed.
+// in both cases nothing changed, unless records that were rewritten could not be put back
+// either: the change then stays to be finished by the next operation (or the next try).
+// A change left so is finished first; while it cannot be, another does not start.
 LProcessResult Process(LProcessInterface& process, ProcessChangeCurrencyFormat& job);
+
+// Whether a change was left half done and could not be finished yet (its records cannot
+// be written): the business's amounts are then in two numbers of digits.
+bool ProcessChangeCurrencyFormatIsUnfinished(const LBusinessStore& business);
 
 // Finishes the interrupted change of that intent; false when the intent is of another
 // operation.

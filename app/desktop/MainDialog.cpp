@@ -13,6 +13,7 @@
 #include "app/data/LQVDraftOwner.h"
 #include "app/data/LRecordMigrations.h"
 #include "app/data/LTaxOptions.h"
+#include "app/data/ProcessChangeCurrencyFormat.h"
 #include "app/desktop/LStartupTables.h"
 #include "app/desktop/LToolBarShareLinkBarOrButton.h"
 #include "app/desktop/MainDialogContent.h"
@@ -248,6 +249,19 @@ void MainDialog::EvWindowReady() {
     // Before the wizard, which would name a business the import replaces.
     OfferPriorVersionData();
     OpenStartWizard();
+    WarnUnfinishedDigitsChange();
+}
+
+void MainDialog::WarnUnfinishedDigitsChange() {
+    if (!ProcessChangeCurrencyFormatIsUnfinished(profile))
+        return;
+    LAlert alert(hWindow,
+                 "通貨の桁数の変更が途中で止まっています。変更を終えるまで、金額は正しく表示されま"
+                 "せん。ディスクの空きを確保すると、次の操作で変更を終えます。",
+                 "通貨の桁数の変更");
+    alert.iStyle = kLAlertStyleCritical;
+    alert.SetButtonText(1, "OK");
+    alert._Run();
 }
 
 void MainDialog::Close() {

@@ -98,6 +98,9 @@ public:
     void LayoutControls(int width, int height) override;
     using LMainWindow::LayoutControls;
     void UpdateCompanyName();
+    // Tells that the business's amounts are half way through a change of the currency's
+    // digits that could not be finished yet.
+    void WarnUnfinishedDigitsChange();
     // The status bar's text of the business in use.
     std::string CompanyStatusText();
     void UpdateTaxRates();

@@ -93,6 +93,7 @@ void MainDialog::CmMultipleBusinesses() {
     if (before != profile.GetDatabaseName()) {
         LUserSettingSetString("MultipleBusiness", "WorkingFolder", profile.GetDatabaseName());
         StartListWarm();
+        WarnUnfinishedDigitsChange();
     }
     UpdateTodo();
     UpdateCompanyName();

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +80,35 @@ bool KillWriterAfterItsFirstStep(int micros, const std::function<bool(int)>& ste
     int status = 0;
     waitpid(pid, &status, 0);
     return !WIFEXITED(status) || WEXITSTATUS(status) == 0;
+}
+
+SmallFileSystem::SmallFileSystem(const std::string& folder, size_t bytes) : m_folder(folder) {
+    std::filesystem::create_directories(folder);
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+    m_bMounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+SmallFileSystem::~SmallFileSystem() {
+    if (m_bMounted)
+        umount2(m_folder.c_str(), MNT_DETACH);
+}
+
+void SmallFileSystem::Fill() {
+    const std::string path = m_folder + "/.filler";
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return;
+    const std::string block(4096, 'x');
+    while (write(descriptor, block.data(), block.size()) > 0) {
+    }
+    // The last part of a page.
+    while (write(descriptor, "x", 1) > 0) {
+    }
+    close(descriptor);
+}
+
+void SmallFileSystem::Free() {
+    unlink((m_folder + "/.filler").c_str());
 }
 
 } // namespace tallion_test

@@ -71,6 +71,27 @@ bool KillWriterDuringItsWork(std::mt19937& random, int maxMicros,
 // The same, killed the given micros after the first step.
 bool KillWriterAfterItsFirstStep(int micros, const std::function<bool(int)>& step);
 
+// A small file system (tmpfs) mounted on folder for the object's life, that a test fills
+// to the last byte so that every write fails, as on a full disk, and frees again. Mounting
+// needs root: IsMounted answers false where it is refused.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const std::string& folder, size_t bytes);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool IsMounted() const { return m_bMounted; }
+    // Writes a filler file until the file system has no byte left.
+    void Fill();
+    // Removes the filler.
+    void Free();
+
+private:
+    std::string m_folder;
+    bool m_bMounted = false;
+};
+
 // A fresh home, the system locale of Japan and the Tokyo zone; the profile is made on
 // first use, so that a test can pick another locale or prepare files first.
 class BusinessTest : public TestWithTemporaryHome {

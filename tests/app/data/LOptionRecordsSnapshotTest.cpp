@@ -71,4 +71,44 @@ TEST_F(LOptionRecordsSnapshotTest, RecordsAndTheirImagesComeBackAsTheyWere) {
     EXPECT_EQ(MiscFiles(), before);
 }
 
+// A page's statement minimum goes back with the rest; but when a change of the currency's
+// digits that was left half done is finished meanwhile (by another process), every amount
+// is in the new digits: they and the statement minimum rescaled with them stay.
+TEST_F(LOptionRecordsSnapshotTest, TheDigitsOfAChangeThatEndedMeanwhileStay) {
+    const struct {
+        bool digitsChanged;
+        const char* digits;
+        const char* statementMin;
+    } cases[] = {{false, "0", "500"}, {true, "2", "50000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.digitsChanged);
+        const auto set = [&](const char* record, const char* field, const char* value) {
+            LRecord options;
+            LOptionRecordOpen(Profile(), options, record);
+            options.SetString(field, value);
+        };
+        set("Options", "CurrencyDigits", "0");
+        set("Company", "AutoStatementMin", "500");
+        set("Company", "Name", "山田商店");
+        const LOptionRecordsSnapshot snapshot(Profile());
+        set("Company", "Name", "新社名");
+        set("Company", "AutoStatementMin", "700");
+        if (c.digitsChanged) {
+            set("Company", "AutoStatementMin", "50000");
+            set("Options", "CurrencyDigits", "2");
+        }
+        ASSERT_TRUE(snapshot.Restore());
+        LRecord options, company;
+        LOptionRecordOpen(Profile(), options, "Options");
+        LOptionRecordOpen(Profile(), company, "Company");
+        char text[kLFixedBufferSize];
+        options.GetString("CurrencyDigits", "", text);
+        EXPECT_STREQ(text, c.digits);
+        company.GetString("AutoStatementMin", "", text);
+        EXPECT_STREQ(text, c.statementMin);
+        company.GetString("Name", "", text);
+        EXPECT_STREQ(text, "山田商店");
+    }
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -483,6 +484,71 @@ TEST_F(ProcessChangeCurrencyFormatTest, SumsFollowTheirCutPartsAfterFewerDigits)
     tallion_test::ExpectStoredFiguresFromRecords(Profile());
 }
 
+// Three invoices of ¥10.99 and a payment applied to two of them, then the currency loses its
+// two digits: the invoices come to ¥10, and the payment is the sum of its parts, each cut on
+// its own, so one that settled its invoices still settles them with all of itself (before:
+// ¥21 applying ¥20, ¥1 left for the next invoice) and one with a rest keeps only that rest
+// cut (¥3.02 gives ¥3, not ¥5).
+TEST_F(ProcessChangeCurrencyFormatTest, APaymentIsCutAsItsParts) {
+    const struct {
+        long long amount;
+        const char* rescaled;
+        long long unapplied;
+    } cases[] = {{2198, "20", 0}, {2500, "23", 3}};
+    SetTaxes({LTaxRate("消費税", 10)}, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        for (const char* list : {"Invoices", "InvoicesDrafts", "Payments", "Customers"})
+            std::filesystem::remove_all(SharedFolder() + "/" + list);
+        SetCurrencyDigits(2);
+        const std::string customer = "A";
+        MakeCustomer(customer.c_str(), 0);
+        std::vector<std::string> invoices;
+        for (int i = 0; i < 3; ++i)
+            invoices.push_back(RecordAsEditorsDo(kLQVDocumentInvoice, customer.c_str(),
+                                                 "2026-05-01",
+                                                 {{.qty = 1, .unit = 1099, .tax = "無し"}}));
+        const std::string payment = "P1";
+        MakeRecord("Payments", payment.c_str(),
+                   {{"Customer", customer},
+                    {"Amount", std::to_string(c.amount)},
+                    {"InvoiceNumber", invoices[0] + "," + invoices[1]},
+                    {"InvoiceAmounts", "\"1099\",\"1099\""}});
+        // As recording the payment leaves them.
+        for (int i = 0; i < 2; ++i)
+            List("Invoices").Update(invoices[i].c_str(), [](LRecord& invoice) {
+                invoice.SetString("AmountPaid", "1099");
+                return true;
+            });
+        List("Customers").Update(customer.c_str(), [&](LRecord& record) {
+            record.SetInt64("Balance", 3 * 1099 - c.amount);
+            return true;
+        });
+        tallion_test::ExpectStoredFiguresFromRecords(Profile());
+
+        ProcessChangeCurrencyFormat job{&Profile(), 2, 0, 0};
+        RecordingProcess process;
+        ASSERT_EQ(Process(process, job), kLProcessDone);
+        EXPECT_EQ(Field("Payments", payment.c_str(), "Amount"), c.rescaled);
+        EXPECT_EQ(Field("Payments", payment.c_str(), "InvoiceAmounts"), "\"10\",\"10\"");
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(Field("Invoices", invoices[i].c_str(), "AmountPaid"),
+                      Field("Invoices", invoices[i].c_str(), "Total"))
+                << "settled";
+        EXPECT_EQ(Field("Invoices", invoices[2].c_str(), "Total"), "10");
+        LPayment stored;
+        ASSERT_TRUE(List("Payments").Open(stored, payment.c_str()));
+        EXPECT_EQ(stored.GetUnappliedAmount(Profile()), c.unapplied);
+        stored.ClearUnsavedChanges();
+        long long credit = 0;
+        LCustomerCalculateUnallocatedPayments(Profile(), customer.c_str(), credit);
+        EXPECT_EQ(credit, c.unapplied);
+        EXPECT_EQ(Field("Customers", customer.c_str(), "Balance"),
+                  std::to_string(30 - std::stoll(c.rescaled)));
+        tallion_test::ExpectStoredFiguresFromRecords(Profile());
+    }
+}
+
 TEST_F(ProcessChangeCurrencyFormatTest, AStopBeforeTheEndChangesNothing) {
     MakeBusiness("1999");
     MakeRecord("Misc", "Company", {{"AutoStatementMin", "500"}});
@@ -540,6 +606,134 @@ TEST_F(ProcessChangeCurrencyFormatTest, ARecordThatCannotBeWrittenPutsTheOthersB
     before.erase(payment);
     EXPECT_EQ(after, before);
     EXPECT_EQ(Profile().GetCurrencyProfile().iCurrencyDigits, 0);
+}
+
+// A change on a disk that fills up while the records are rewritten: what was rewritten is put
+// back, and what cannot be put back keeps the change to be finished. Until the disk has room
+// again the business tells it is half changed and takes no other change; then the next
+// operation, or the same change tried again, finishes it once: every file as a change on a
+// roomy disk leaves it. Before, a failed put-back ended the change, leaving J028 and J037 at
+// ¥100,000 with "CurrencyDigits" 0 for good.
+TEST_F(ProcessChangeCurrencyFormatTest, AChangeOnAFullDiskIsFinishedOnceTheDiskHasRoom) {
+    enum class Then { kNextOperation, kTryAgain };
+    const struct {
+        int from, to;
+        const char* list;  // the list being rewritten when the disk fills
+        int written;       // records of it written first
+        bool roomAfterOne; // a record of room comes back after the first failed put-back
+        Then then;
+        bool changed; // whether the change stays to be finished
+    } cases[] = {
+        {0, 2, "品目一覧", 0, false, Then::kNextOperation, false},
+        {0, 2, "請求書一覧", 10, false, Then::kNextOperation, true},
+        {0, 2, "請求書一覧", 27, true, Then::kTryAgain, true},
+        {2, 0, "入金一覧", 1, false, Then::kTryAgain, true},
+        {2, 0, "請求書一覧", 0, true, Then::kNextOperation, true},
+    };
+    // Every file but the empty lock files that operations leave.
+    const auto Business = [](const std::string& folder) {
+        auto files = tallion_test::FolderTree(folder);
+        for (auto file = files.begin(); file != files.end();)
+            file = file->first.size() > 5 && file->first.ends_with(".lock") && file->second.empty()
+                       ? files.erase(file)
+                       : std::next(file);
+        return files;
+    };
+    tallion_test::SmallFileSystem disk(SharedFolder(), 4 << 20);
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "no file system of its own can be mounted here";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + "->" + std::to_string(c.to) + " in " + c.list +
+                     " after " + std::to_string(c.written));
+        const std::string reference = Home().Path("reference");
+        std::filesystem::remove_all(reference);
+        for (const char* list : {"Items", "Customers", "Invoices", "Payments"})
+            std::filesystem::remove_all(SharedFolder() + "/" + list);
+        SetCurrencyDigits(c.from);
+        SetOption("Company", "AutoStatementMin", "500");
+        MakeCustomer("A", 40 * 1000 - 1000);
+        MakeRecord("Items", "W", {{"Value", "1000"}});
+        for (int i = 1; i <= 40; ++i) {
+            const std::string key = (i < 10 ? "J00" : "J0") + std::to_string(i);
+            MakeRecord("Invoices", key.c_str(),
+                       {{"Customer", "A"},
+                        {"Total", "1000"},
+                        {"AmountPaid", i == 1 ? "1000" : "0"},
+                        {"Item1UnitValue", "1000"}});
+        }
+        MakeRecord("Payments", "P1",
+                   {{"Customer", "A"},
+                    {"Amount", "1000"},
+                    {"InvoiceNumber", "J001"},
+                    {"InvoiceAmounts", "\"1000\""}});
+        // The same change on a roomy disk.
+        std::filesystem::copy(SharedFolder(), reference, std::filesystem::copy_options::recursive);
+        {
+            LProfile roomy;
+            roomy.SetDatabaseName(reference.c_str());
+            ProcessChangeCurrencyFormat job{&roomy, c.from, c.to, 500};
+            RecordingProcess process;
+            ASSERT_EQ(Process(process, job), kLProcessDone);
+        }
+        const auto before = Business(SharedFolder());
+
+        RecordingProcess process;
+        // The disk fills once that many records of the list were written again.
+        int lists = 0, written = -1;
+        process.onStatus = [&](const char* text, int) {
+            if (std::string(text) != c.list || ++lists != 2)
+                return;
+            written = 0;
+            if (c.written == 0)
+                disk.Fill();
+        };
+        process.onProgress = [&](double) {
+            if (written >= 0 && ++written == c.written)
+                disk.Fill();
+        };
+        bool roomGiven = false;
+        process.onError = [&](const char* text) {
+            if (c.roomAfterOne && !roomGiven && strstr(text, "元に戻せませんでした")) {
+                roomGiven = true;
+                disk.Free();
+            }
+        };
+        ProcessChangeCurrencyFormat job{&Profile(), c.from, c.to, 500};
+        ASSERT_EQ(Process(process, job), kLProcessFailed);
+        EXPECT_EQ(job.iCurrentDigits, c.from);
+        if (!c.changed) {
+            disk.Free();
+            EXPECT_EQ(Business(SharedFolder()), before);
+            EXPECT_FALSE(ProcessChangeCurrencyFormatIsUnfinished(Profile()));
+            continue;
+        }
+        ASSERT_TRUE(ProcessChangeCurrencyFormatIsUnfinished(Profile()));
+        if (c.roomAfterOne)
+            disk.Fill();
+        // Opened while the disk is full, the business says it is half changed, and another
+        // change does not start.
+        {
+            LProfile opened;
+            EXPECT_TRUE(ProcessChangeCurrencyFormatIsUnfinished(opened));
+            ProcessChangeCurrencyFormat other{&opened, c.from, c.to, 500};
+            RecordingProcess refused;
+            EXPECT_EQ(Process(refused, other), kLProcessFailed);
+            EXPECT_EQ(refused.errors.size(), 1u);
+        }
+        disk.Free();
+        if (c.then == Then::kNextOperation) {
+            LQVFinishInterruptedOperations(Profile());
+        } else {
+            RecordingProcess again;
+            ProcessChangeCurrencyFormat retry{&Profile(), c.from, c.to, 500};
+            EXPECT_EQ(Process(again, retry), kLProcessDone);
+            EXPECT_EQ(retry.iCurrentDigits, c.to);
+            EXPECT_EQ(retry.iStatementMin, c.to > c.from ? 50000 : 5);
+        }
+        EXPECT_FALSE(ProcessChangeCurrencyFormatIsUnfinished(Profile()));
+        EXPECT_EQ(Profile().GetCurrencyProfile().iCurrencyDigits, c.to);
+        EXPECT_EQ(Business(SharedFolder()), Business(reference));
+    }
 }
 
 // A writer killed while it changes the digits between 2 and 3, back and forth: once the
