@@ -40,6 +40,16 @@ protected:
                                "&submit=" + Encode("  OK  "),
                            false);
     }
+    // Sets a new password through the mailed link, from client.
+    static Response SetPassword(web_kit::WebClient& client, const std::string& link,
+                                const std::string& password) {
+        const std::string token = FormToken(client, link);
+        return client.Post("resetpassword",
+                           link.substr(link.find('?') + 1) + "&102=" + Encode(password) +
+                               "&103=" + Encode(password) + "&onok=logon&csrftoken=" + token +
+                               "&submit=" + Encode("  OK  "),
+                           false);
+    }
     static void SetField(const char* name, long long value) {
         LWebAccountGetList().Update("a@example.jp", [&](LRecord& record) {
             record.SetInt64(name, value);
@@ -54,9 +64,9 @@ protected:
                 mails.push_back(mail);
         return mails;
     }
-    // The link of the n-th mail to a@example.jp.
-    std::string MailedLink(size_t n) {
-        const auto mails = MailsTo("a@example.jp");
+    // The link of the n-th mail to address.
+    std::string MailedLink(size_t n, const std::string& address = "a@example.jp") {
+        const auto mails = MailsTo(address);
         if (mails.size() <= n)
             return "";
         const std::string text = net_test::ReadFile(mails[n] + "/text.txt");
@@ -176,6 +186,54 @@ TEST_F(WebLostPasswordTest, MailsAOneTimeLinkAndSetsThePasswordOnlyThere) {
         EXPECT_EQ(content.find(kOldPassword), std::string::npos) << entry.path();
         EXPECT_EQ(content.find(kNewPassword), std::string::npos) << entry.path();
     }
+}
+
+// A user whom wrong passwords locked out, from an address that the log-on limit holds back
+// for hours, gets the link and sets a new password from that address: asking for a reset
+// spends none of the log-ons.
+TEST_F(WebLostPasswordTest, AUserLockedOutByWrongPasswordsResetsFromTheSameAddress) {
+    ASSERT_NO_FATAL_FAILURE(StartMail());
+    web_kit::SeedAccount({"a@example.jp", kOldPassword});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient client(Port(), "127.0.0.30");
+    for (int i = 0; i < 26; ++i)
+        EXPECT_FALSE(client.LogOn("a@example.jp", "WrongPassword-" + std::to_string(i)));
+    EXPECT_FALSE(client.LogOn("a@example.jp", kOldPassword));
+
+    EXPECT_EQ(AskForReset(client, "a@example.jp").body, "window.location = 'lostpasswordsent';\n");
+    ASSERT_TRUE(tallion_test::WaitUntil([&] { return !MailedLink(0).empty(); }, 60s))
+        << ServiceLog();
+    EXPECT_EQ(SetPassword(client, MailedLink(0), kNewPassword).body,
+              "window.location = 'logon';\n");
+    web_kit::WebClient other(Port(), "127.0.0.31");
+    EXPECT_TRUE(other.LogOn("a@example.jp", kNewPassword)) << other.LastError();
+}
+
+// An address past its limit of reset requests is told so, the same for an account's address
+// and an unknown one, and asks for nothing more; another address is not held back, and the
+// account gets one mail.
+TEST_F(WebLostPasswordTest, AnAddressPastItsLimitIsToldSoWhateverItAsksFor) {
+    ASSERT_NO_FATAL_FAILURE(StartMail());
+    web_kit::SeedAccount({"a@example.jp", kOldPassword});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    const std::string sent = "window.location = 'lostpasswordsent';\n";
+    web_kit::WebClient client(Port(), "127.0.0.40");
+    std::vector<std::string> answers;
+    // Past 50 in the long window whatever the short one did.
+    for (int i = 0; i < 53; ++i)
+        answers.push_back(AskForReset(client, i % 2 ? "a@example.jp"
+                                                    : "nobody" + std::to_string(i) + "@example.jp")
+                              .body);
+    EXPECT_EQ(answers[0], sent);
+    EXPECT_EQ(answers[1], sent);
+    EXPECT_NE(answers[51].find("お申し込みが多すぎます"), std::string::npos) << answers[51];
+    EXPECT_EQ(answers[52], answers[51]);
+    web_kit::WebClient other(Port(), "127.0.0.41");
+    EXPECT_EQ(AskForReset(other, "a@example.jp").body, sent);
+    ASSERT_TRUE(tallion_test::WaitUntil([&] { return !MailsTo("a@example.jp").empty(); }, 60s));
+    EXPECT_EQ(StopService(), 0);
+    EXPECT_EQ(MailsTo("a@example.jp").size(), 1u);
+    EXPECT_EQ(net_test::StoredMessages(m_store).size(), 1u);
 }
 
 // A burst from many addresses at once: every account asked for gets its mail (more accounts
