@@ -130,7 +130,10 @@ TEST_F(WebLostPasswordTest, MailsAOneTimeLinkAndSetsThePasswordOnlyThere) {
         EXPECT_EQ(answer, known.body);
     ASSERT_TRUE(tallion_test::WaitUntil([&] { return !MailsTo("b@example.jp").empty(); }, 60s));
 
-    // One mail per account in 15 minutes (the count of mails at the end tells).
+    // One mail per account in 15 minutes, counted from the mail's leaving (the count of mails
+    // at the end tells).
+    ASSERT_TRUE(tallion_test::WaitUntil(
+        [] { return !web_kit::AccountField("a@example.jp", "ResetMailTime").empty(); }, 60s));
     AskForReset(client, "a@example.jp");
 
     // The old password works until a new one is set.
@@ -234,6 +237,53 @@ TEST_F(WebLostPasswordTest, AnAddressPastItsLimitIsToldSoWhateverItAsksFor) {
     EXPECT_EQ(StopService(), 0);
     EXPECT_EQ(MailsTo("a@example.jp").size(), 1u);
     EXPECT_EQ(net_test::StoredMessages(m_store).size(), 1u);
+}
+
+// Resets whose mail the server has not taken when the service stops are mailed after the
+// next start, once each, and only a mail that left counts against the account's 15 minutes.
+TEST_F(WebLostPasswordTest, ResetsNotMailedWhenTheServiceStopsAreMailedAfterTheNextStart) {
+    // The mail server refuses for now: every mail waits for a retry.
+    ASSERT_NO_FATAL_FAILURE(StartMail({"--data-reply", "451"}));
+    constexpr int kAccounts = 12;
+    const auto address = [](int i) { return "user" + std::to_string(i) + "@example.jp"; };
+    for (int i = 0; i < kAccounts; ++i)
+        web_kit::SeedAccount({address(i), kOldPassword, "利用者", false, true, 2, "", true});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    for (int i = 0; i < kAccounts; ++i) {
+        web_kit::WebClient asker(Port(), "127.0.3." + std::to_string(2 + i));
+        EXPECT_EQ(AskForReset(asker, address(i)).body, "window.location = 'lostpasswordsent';\n");
+    }
+    const auto refused = [&] {
+        const std::string log = ServiceLog();
+        int count = 0;
+        for (size_t at = log.find("（1回目）"); at != std::string::npos;
+             at = log.find("（1回目）", at + 1))
+            ++count;
+        return count;
+    };
+    ASSERT_TRUE(tallion_test::WaitUntil([&] { return refused() >= kAccounts; }, 60s))
+        << ServiceLog();
+    for (int i = 0; i < kAccounts; ++i)
+        EXPECT_EQ(web_kit::AccountField(address(i), "ResetMailTime"), "") << address(i);
+    EXPECT_EQ(StopService(), 0);
+
+    // The server takes mail again.
+    m_mail.reset();
+    ASSERT_NO_FATAL_FAILURE(StartMail());
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    ASSERT_TRUE(tallion_test::WaitUntil(
+        [&] { return net_test::StoredMessages(m_store).size() >= kAccounts; }, 60s))
+        << net_test::StoredMessages(m_store).size() << " mails\n"
+        << ServiceLog();
+    web_kit::WebClient resetter(Port(), "127.0.3.100");
+    EXPECT_NE(resetter.Get(MailedLink(0, address(0))).body.find("新しいパスワード"),
+              std::string::npos);
+    EXPECT_EQ(StopService(), 0);
+    for (int i = 0; i < kAccounts; ++i) {
+        EXPECT_EQ(MailsTo(address(i)).size(), 1u) << address(i);
+        EXPECT_NE(web_kit::AccountField(address(i), "ResetMailTime"), "") << address(i);
+    }
+    EXPECT_EQ(net_test::StoredMessages(m_store).size(), static_cast<size_t>(kAccounts));
 }
 
 // A burst from many addresses at once: every account asked for gets its mail (more accounts
