@@ -70,11 +70,11 @@ class WebLostPasswordLoadTest : public web_kit::WebKitMailTest {};
 TEST_F(WebLostPasswordLoadTest, DISABLED_AnswerTimeByKindOfAddress) {
     const char* countText = getenv("TALLION_BENCH_PER_KIND");
     const int perKind = countText ? std::max(5, atoi(countText)) : 60;
-    std::vector<Kind> kinds = {{"existing", "e", {}},
-                               {"unknown", "u", {}},
-                               {"asked again within 15 minutes", "r", {}},
-                               {"disabled", "d", {}},
-                               {"locked", "l", {}}};
+    std::vector<Kind> kinds = {{"existing", "e", {}, {}},
+                               {"unknown", "u", {}, {}},
+                               {"asked again within 15 minutes", "r", {}, {}},
+                               {"disabled", "d", {}, {}},
+                               {"locked", "l", {}, {}}};
     const char* accountsText = getenv("TALLION_BENCH_ACCOUNTS");
     const int accounts = accountsText ? atoi(accountsText) : 0;
     // The accounts (their passwords stored as they are: the page never checks one).

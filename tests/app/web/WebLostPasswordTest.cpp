@@ -33,8 +33,11 @@ protected:
         const size_t at = form.body.find("name=csrftoken value='");
         return at == std::string::npos ? "" : form.body.substr(at + 22, 32);
     }
-    static Response AskForReset(web_kit::WebClient& client, const std::string& email) {
-        const std::string token = FormToken(client, "lostpassword");
+    // The form's token fetched first unless given.
+    static Response AskForReset(web_kit::WebClient& client, const std::string& email,
+                                std::string token = "") {
+        if (token.empty())
+            token = FormToken(client, "lostpassword");
         return client.Post("lostpassword",
                            "101=" + Encode(email) + "&onok=lostpasswordsent&csrftoken=" + token +
                                "&submit=" + Encode("  OK  "),
@@ -222,11 +225,15 @@ TEST_F(WebLostPasswordTest, AnAddressPastItsLimitIsToldSoWhateverItAsksFor) {
     const std::string sent = "window.location = 'lostpasswordsent';\n";
     web_kit::WebClient client(Port(), "127.0.0.40");
     std::vector<std::string> answers;
-    // Past 50 in the long window whatever the short one did.
+    // Past 50 in the long window whatever the short one did; one form for all, so that the
+    // connections stay within their own limit.
+    const std::string token = FormToken(client, "lostpassword");
     for (int i = 0; i < 53; ++i)
-        answers.push_back(AskForReset(client, i % 2 ? "a@example.jp"
-                                                    : "nobody" + std::to_string(i) + "@example.jp")
-                              .body);
+        answers.push_back(
+            AskForReset(client,
+                        i % 2 ? "a@example.jp" : "nobody" + std::to_string(i) + "@example.jp",
+                        token)
+                .body);
     EXPECT_EQ(answers[0], sent);
     EXPECT_EQ(answers[1], sent);
     EXPECT_NE(answers[51].find("お申し込みが多すぎます"), std::string::npos) << answers[51];
