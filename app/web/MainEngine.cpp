@@ -43,6 +43,8 @@ void MainEngine::Start() {
     if (LWebletServerIsEnabled()) {
         LOG("Webサーバーを起動しています...");
         webControl.Start();
+        // Reset mails that a stop kept from leaving.
+        LWebPasswordResetsResume();
         StartSessionSweep();
         StartListWarm();
     } else {
@@ -65,7 +67,8 @@ bool MainEngine::Stop(unsigned timeoutMs) {
     const bool warmEnded = StopListWarm(left());
     const bool sweepEnded = StopSessionSweep(left());
     LFileStoreSyncStop();
-    // The resets' thread queues mail: it ends first.
+    // The resets' thread queues mail: it ends first. What either leaves unsent stays held
+    // for the next start.
     const bool resetsEnded = LWebPasswordResetsStop(left());
     const bool mailEnded = LSendEmailBackgroundStopNow(left());
     return webEnded && warmEnded && sweepEnded && resetsEnded && mailEnded;
@@ -105,6 +108,7 @@ bool MainEngine::CtlRestart() {
     }
     LOG("Web サーバーを再スタート");
     const bool started = webControl.Start();
+    LWebPasswordResetsResume();
     StartSessionSweep();
     StartListWarm();
     return started;

@@ -85,6 +85,11 @@ void DropAll(LEmailSendBackgroundItem*& list, const char* why) {
     }
 }
 
+void Settle(LEmailSendBackgroundItem& item, bool sent) {
+    if (std::function<void(bool)> told = std::exchange(item.onSettled, nullptr))
+        told(sent);
+}
+
 // Keeps the error text of a job that must not log errors itself.
 class ErrorKeeper : public LProcessInterfaceNested {
 public:
@@ -233,10 +238,13 @@ void LEmailSendBackgroundThread::Send(LEmailSendBackgroundItem* item) {
     // recipients that have not yet taken the message and were not refused for good.
     m_attemptError.clear();
     LProcessResult result = Process(*this, job);
-    if (result == kLProcessDone)
+    if (result == kLProcessDone) {
         LOGF("電子メールを送信しました: 送信先: %s 件名: %s", item->szRecipients,
              item->strSubject.c_str());
+        Settle(*item, true);
+    }
     if (result == kLProcessFailed && !KeepRetryRecipients(*item, job)) {
+        Settle(*item, !job.delivered.empty());
         delete item;
         return;
     }
@@ -256,6 +264,7 @@ void LEmailSendBackgroundThread::Send(LEmailSendBackgroundItem* item) {
         }
         const std::string why = "16回失敗: " + m_attemptError;
         LEmailLogDropped(why.c_str(), item->szRecipients, item->strSubject.c_str());
+        Settle(*item, false);
     } else if (result == kLProcessStopped) {
         LEmailLogDropped("停止", item->szRecipients, item->strSubject.c_str());
     }
@@ -282,9 +291,10 @@ void LEmailSendBackgroundThread::ThreadFunction() {
 
 void LSendEmailBackground(const char* recipients, const char* subject, const char* fromAddress,
                           const char* textBody, const char* const* attachments, int count,
-                          bool deleteAttachments) {
+                          bool deleteAttachments, std::function<void(bool sent)> onSettled) {
     auto* item = new LEmailSendBackgroundItem(recipients, subject, textBody, fromAddress,
                                               attachments, count, deleteAttachments);
+    item->onSettled = std::move(onSettled);
     std::lock_guard<std::mutex> hold(gThreadLock);
     if (!gpThread)
         gpThread = new LEmailSendBackgroundThread();

@@ -12,6 +12,7 @@
 #include "llib/gen/LString.h"
 #include "llib/gen/LThread.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct LEmailSendBackgroundItem {
     int nAttempts = 0;
     // Monotonic milliseconds of the last failure.
     long long lastFailureMs = 0;
+    // Told once when the mail has left (true) or was given up (false); not when the queue
+    // stops with the mail still waiting.
+    std::function<void(bool sent)> onSettled;
 };
 
 // The schedule's times, and the monotonic clock it reads; tests shorten them.
@@ -77,10 +81,11 @@ private:
     std::string m_attemptError;
 };
 
-// Queues one mail and returns at once.
+// Queues one mail and returns at once; onSettled as the item's.
 void LSendEmailBackground(const char* recipients, const char* subject, const char* fromAddress,
                           const char* textBody, const char* const* attachments, int count,
-                          bool deleteAttachments);
+                          bool deleteAttachments,
+                          std::function<void(bool sent)> onSettled = nullptr);
 void LSendEmailBackgroundStopSoon();
 // Gives pending mail up to 7 s, then stops the thread and waits for it, all within
 // timeoutMs; true when it ended. A thread that did not (a peer that never answers) is

@@ -11,6 +11,7 @@
 LNetIPRateLimit gNetIPRateLimitConnections;
 LNetIPRateLimit gNetIPRateLimitSessions;
 LNetIPRateLimit gNetIPRateLimitLogins(false);
+LNetIPRateLimit gNetIPRateLimitResets(false);
 
 namespace {
 

@@ -85,11 +85,13 @@ private:
     LNetIPRateLimitEntrySet m_sets[kSets] = {};
 };
 
-// New connections (75 and 3000), session look-ups (35 and 2000), log-ons (5 and 25; the
-// exemption list never applies).
+// New connections (75 and 3000), session look-ups (35 and 2000), log-ons (5 and 25), the
+// lost-password and reset pages (5 and 50; a wrong password spends none of them). The
+// exemption list never applies to the last two.
 extern LNetIPRateLimit gNetIPRateLimitConnections;
 extern LNetIPRateLimit gNetIPRateLimitSessions;
 extern LNetIPRateLimit gNetIPRateLimitLogins;
+extern LNetIPRateLimit gNetIPRateLimitResets;
 
 inline constexpr uint32_t kLNetRateConnectionsShort = 75;
 inline constexpr uint32_t kLNetRateConnectionsLong = 3000;
@@ -97,3 +99,5 @@ inline constexpr uint32_t kLNetRateSessionsShort = 35;
 inline constexpr uint32_t kLNetRateSessionsLong = 2000;
 inline constexpr uint32_t kLNetRateLoginsShort = 5;
 inline constexpr uint32_t kLNetRateLoginsLong = 25;
+inline constexpr uint32_t kLNetRateResetsShort = 5;
+inline constexpr uint32_t kLNetRateResetsLong = 50;

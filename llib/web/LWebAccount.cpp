@@ -15,6 +15,8 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -237,19 +239,19 @@ void LWebAccountSetLinkOrigins(std::vector<LWebLinkOrigin> (*origins)()) {
     gLinkOrigins = origins;
 }
 
-void LWebAccountRequestPasswordReset(const char* email) {
+bool LWebAccountRequestPasswordReset(const char* email, std::function<void(bool sent)> onSettled) {
     char key[kLFixedBufferSize];
     if (!LWebAccountFindKey(email, key))
-        return;
+        return false;
     const auto origins = gLinkOrigins.load();
     const std::vector<LWebLinkOrigin> links = origins ? origins() : std::vector<LWebLinkOrigin>();
     if (links.empty()) {
         LOGWARNF("パスワードのリセットのメールを送れません: Web サーバーのアドレスがありません。");
-        return;
+        return false;
     }
     char token[kLWebTokenSize];
     if (!LWebRandomToken(token))
-        return;
+        return false;
     char tokenHash[65];
     LWebSHA256Hex(token, tokenHash);
     const time_t now = LClockGetTime();
@@ -261,12 +263,11 @@ void LWebAccountRequestPasswordReset(const char* email) {
             return false;
         record.SetString(kTokenHash, tokenHash);
         record.SetInt64(kTokenExpires, now + kLWebResetTokenLifeSeconds);
-        record.SetInt64(kResetMailTime, now);
         send = true;
         return true;
     });
     if (!send)
-        return;
+        return false;
     LStringLongTemplate<char> body;
     body.Append("Tallion 請求書作成ソフトのパスワードをリセットするには、1 時間以内に次のリンクを"
                 "開いて新しいパスワードを設定してください:\n\n");
@@ -275,8 +276,22 @@ void LWebAccountRequestPasswordReset(const char* email) {
                             link.origin.c_str(), key, token);
     body.Append("お心当たりがない場合は、このメールを破棄してください。パスワードは変更されていませ"
                 "ん。\n");
+    // Only a mail that left counts against the account's 15 minutes.
+    auto settled = [account = std::string(key), onSettled = std::move(onSettled)](bool sent) {
+        if (sent)
+            LWebAccountGetList().Update(account.c_str(), [](LRecord& record) {
+                // An account removed meanwhile stays removed.
+                if (!record.GetBool("Enabled", false))
+                    return false;
+                record.SetInt64(kResetMailTime, LClockGetTime());
+                return true;
+            });
+        if (onSettled)
+            onSettled(sent);
+    };
     LSendEmailBackground(key, "Tallion 請求書作成ソフト: パスワードのリセット", key, body.c_str(),
-                         nullptr, 0, false);
+                         nullptr, 0, false, std::move(settled));
+    return true;
 }
 
 bool LWebAccountIsResetTokenValid(const char* email, const char* token) {

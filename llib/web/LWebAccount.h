@@ -8,6 +8,7 @@
 #include "llib/gen/LRecord.h"
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,11 +91,13 @@ struct LWebLinkOrigin {
 // Host a request named. Set once by the application before the server starts.
 void LWebAccountSetLinkOrigins(std::vector<LWebLinkOrigin> (*origins)());
 
-// Lost password: for an enabled account and at most once in 15 minutes, stores a new
-// one-time token (as its SHA-256, one hour) and queues a mail with the link to
-// "resetpassword" on each of the server's addresses. Says nothing about whether the
-// account exists. The lost-password page hands it over to LWebPasswordResets.h.
-void LWebAccountRequestPasswordReset(const char* email);
+// Lost password: for an enabled account whose last reset mail left 15 minutes ago or more,
+// stores a new one-time token (as its SHA-256, one hour) and queues a mail with the link to
+// "resetpassword" on each of the server's addresses; false when it queued none. The mail's
+// leaving is stored in the account (the 15 minutes count from there), then onSettled is
+// told, as the mail queue tells it (LEmailBackground.h). The lost-password page hands it
+// over to LWebPasswordResets.h.
+bool LWebAccountRequestPasswordReset(const char* email, std::function<void(bool sent)> onSettled);
 // Whether token is the account's current reset token.
 bool LWebAccountIsResetTokenValid(const char* email, const char* token);
 // Sets the new password when token is valid, which uses the token up.

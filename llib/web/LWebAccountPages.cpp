@@ -21,7 +21,11 @@ constexpr long long kRateLimitLogIntervalMs = 30000;
 constexpr const char* kInvalidResetLink = "このリンクは無効か、有効期限が切れています。もう一度パス"
                                           "ワードのリセットをお申し込みください。";
 
+constexpr const char* kTooManyResets = "パスワードのリセットのお申し込みが多すぎます。しばらくして"
+                                       "からもう一度お試しください。";
+
 std::atomic<long long> gLastLoginLimitLog{0};
+std::atomic<long long> gLastResetLimitLog{0};
 
 long long SteadyMs() {
     timespec now{};
@@ -52,25 +56,40 @@ bool IsLanguageFileName(const char* name) {
     return true;
 }
 
-} // namespace
-
-bool LWebletLoginIPRateLimitTest(LWebletForm& form) {
-    if (!gNetIPRateLimitLogins.TestExceedsRateThreshold(form.ipAddress, kLNetRateLoginsShort,
-                                                        kLNetRateLoginsLong))
+// Over the table's limits: the attempt is counted, logged at most every 30 s and delayed.
+bool IsOverRateLimit(LWebletForm& form, LNetIPRateLimit& table, uint32_t shortLimit,
+                     uint32_t longLimit, std::atomic<long long>& lastLog, const char* logText) {
+    if (!table.TestExceedsRateThreshold(form.ipAddress, shortLimit, longLimit))
         return false;
     const long long now = SteadyMs();
-    long long last = gLastLoginLimitLog.load();
-    if (now - last >= kRateLimitLogIntervalMs &&
-        gLastLoginLimitLog.compare_exchange_strong(last, now)) {
+    long long last = lastLog.load();
+    if (now - last >= kRateLimitLogIntervalMs && lastLog.compare_exchange_strong(last, now)) {
         char address[16];
         form.GetClientAddressText(address);
-        LOGWARNF("IPRateLimit: ログインを試みる回数が制限を超えました。IPをブロック %s", address);
+        LOGWARNF("%s %s", logText, address);
     }
-    gNetIPRateLimitLogins.IncrementCount(form.ipAddress);
-    // A flood of log-ons waits without holding composing slots.
+    table.IncrementCount(form.ipAddress);
+    // A flood waits without holding composing slots.
     form.LeaveComposing();
     SleepMs(kRateLimitDelayMs);
     return true;
+}
+
+// The lost-password and reset pages' own limit: a user whom wrong passwords locked out has
+// spent none of it.
+bool IsOverResetLimit(LWebletForm& form) {
+    return IsOverRateLimit(form, gNetIPRateLimitResets, kLNetRateResetsShort, kLNetRateResetsLong,
+                           gLastResetLimitLog,
+                           "IPRateLimit: "
+                           "パスワードのリセットを申し込む回数が制限を超えました。IPをブロック");
+}
+
+} // namespace
+
+bool LWebletLoginIPRateLimitTest(LWebletForm& form) {
+    return IsOverRateLimit(form, gNetIPRateLimitLogins, kLNetRateLoginsShort, kLNetRateLoginsLong,
+                           gLastLoginLimitLog,
+                           "IPRateLimit: ログインを試みる回数が制限を超えました。IPをブロック");
 }
 
 // ---- log-on
@@ -235,12 +254,14 @@ bool LWebAccountLostPasswordPage::CmOk() {
         PopupControlDataInvalid(101, "この電子メールは無効です。もう一度やり直してください。");
         return false;
     }
-    // Every request counts like a log-on; the answer is the same for every address, and
-    // nothing is looked up before it has left.
-    if (!LWebletLoginIPRateLimitTest(m_form)) {
-        gNetIPRateLimitLogins.IncrementCount(m_form.ipAddress);
-        m_form.AfterAnswer([email] { LWebPasswordResetQueue(email.c_str()); });
+    // The address's limit answers for itself; within it the answer is the same for every
+    // address, and nothing is looked up before the connection has ended.
+    if (IsOverResetLimit(m_form)) {
+        PopupControlDataInvalid(101, kTooManyResets);
+        return false;
     }
+    gNetIPRateLimitResets.IncrementCount(m_form.ipAddress);
+    m_form.AfterAnswer([email] { LWebPasswordResetQueue(email.c_str()); });
     return true;
 }
 
@@ -287,10 +308,13 @@ bool LWebAccountResetPasswordPage::CmOk() {
         PopupControlDataInvalid(103, "再入力したパスワードが新しいパスワードと一致しません。");
         return false;
     }
-    if (LWebletLoginIPRateLimitTest(m_form) ||
-        !LWebAccountResetPassword(m_form.GetParm("account"), m_form.GetParm("token"),
+    if (IsOverResetLimit(m_form)) {
+        PopupBoxError(kTooManyResets);
+        return false;
+    }
+    if (!LWebAccountResetPassword(m_form.GetParm("account"), m_form.GetParm("token"),
                                   password.c_str())) {
-        gNetIPRateLimitLogins.IncrementCount(m_form.ipAddress);
+        gNetIPRateLimitResets.IncrementCount(m_form.ipAddress);
         PopupBoxError(kInvalidResetLink);
         return false;
     }

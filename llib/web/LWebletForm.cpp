@@ -410,11 +410,6 @@ bool LWebletForm::SendRaw(const void* bytes, size_t length, unsigned timeoutMs) 
     return !m_bSendFailed;
 }
 
-void LWebletForm::RunAfterAnswer() {
-    if (std::function<void()> work = std::exchange(m_afterAnswer, nullptr))
-        work();
-}
-
 void LWebletForm::Reset() {
     parameters.Clear();
     bParameterHadNul = false;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class LSSLSocketTCP;
@@ -179,10 +180,11 @@ public:
     void ReleaseComposingSlot();
     bool SendKept();
 
-    // Work of the request that starts only once its answer has left: nothing of it delays
-    // the answer or tells by the answer's time what it found. The connection thread runs it.
+    // Work of the request that starts only once its answer has left and its connection has
+    // ended: nothing of it delays the answer or the end, or tells by their time what it
+    // found. The connection thread takes it and runs it.
     void AfterAnswer(std::function<void()> work) { m_afterAnswer = std::move(work); }
-    void RunAfterAnswer();
+    std::function<void()> TakeAfterAnswer() { return std::exchange(m_afterAnswer, nullptr); }
 
     // The connection thread's part: a fresh request on the same connection.
     void Reset();

@@ -35,6 +35,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <strings.h>
@@ -1062,6 +1063,7 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
     }
 
     bool keepOpen = false;
+    std::function<void()> afterAnswer;
     bool readBody = false;
     const LWebletScriptTreeItemTemplated* script = LWebletFindScript(m_form, isPost, readBody);
     LWebletSessionSteps* steps = LWebletGetSessionSteps();
@@ -1140,8 +1142,8 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
             steps->FlushSession(m_form);
         m_form.EndChunkedBody();
         m_form.SendKept();
-        m_form.RunAfterAnswer();
-        keepOpen = m_form.bKeepAlive && m_form.bKeepAliveAllowed;
+        afterAnswer = m_form.TakeAfterAnswer();
+        keepOpen = !afterAnswer && m_form.bKeepAlive && m_form.bKeepAliveAllowed;
     } else if (!LWebletIsServablePath(m_form.szScriptPath)) {
         // 14. Nothing outside the web roots, nothing hidden.
         LogRequest(true, "Weblet: Bad request: %s %s", m_szAddress, path);
@@ -1161,6 +1163,13 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
         steps->FlushSession(m_form);
     const bool failed = m_form.IsSendFailed();
     m_form.Reset();
+    if (afterAnswer) {
+        // The client sees the end before the work starts.
+        if (!failed)
+            LingeringClose();
+        afterAnswer();
+        return false;
+    }
     if (failed || IsToStop())
         return false;
     if (!keepOpen) {

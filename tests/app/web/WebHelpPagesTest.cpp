@@ -1,9 +1,11 @@
 // Every help link of every page leads to its page: each page of the URL table and the
 // account pages, drawn at a computer's and a phone's width, names help pages that the
-// server answers in Japanese; the pages whose help was missing name theirs.
+// server answers in Japanese; the pages whose help was missing name theirs. Each help page
+// lays out at a phone's width on a phone (Chromium).
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebScriptArray.h"
 #include "tests/app/web/WebBusinessFixture.h"
+#include "tests/app/web/kit/Browser.h"
 #include "tests/app/web/kit/WebKit.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@ namespace {
 using web_kit::Response;
 
 constexpr const char* kPhone = "User-Agent: Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)\r\n";
+constexpr const char* kPhoneAgent = "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)";
 
 // The help pages a page names: its links, and the names its script swaps into them.
 std::set<std::string> HelpLinks(const std::string& body) {
@@ -84,6 +87,19 @@ TEST_F(WebHelpPagesTest, EveryHelpLinkOfEveryPageHasItsPage) {
         EXPECT_NE(help.body.find("<html lang=\"ja\">"), std::string::npos) << link;
         EXPECT_NE(help.body.find("<h2>"), std::string::npos) << link;
         EXPECT_EQ(help.body.find("Help"), std::string::npos) << link;
+        EXPECT_NE(help.body.find("<meta name=\"viewport\" content=\"width=device-width, "
+                                 "initial-scale=1\">"),
+                  std::string::npos)
+            << link;
+    }
+    web_kit::Browser browser;
+    ASSERT_TRUE(browser.Start(390, 844, kPhoneAgent, true)) << browser.Error();
+    for (const auto& [link, page] : pages) {
+        ASSERT_TRUE(browser.Open(Url(link))) << browser.Error();
+        EXPECT_EQ(browser.Eval("return window.innerWidth + ' ' + "
+                               "(document.documentElement.scrollWidth <= window.innerWidth);"),
+                  "390 true")
+            << link;
     }
 }
 

@@ -1,13 +1,16 @@
-// Figures of the lost-password page's answer time by the kind of address asked for (not run by
-// CI: bench/web_lost_password.sh runs it on an optimised build): an account's, an unknown one,
-// one asked for again within the 15 minutes, a disabled account's and a locked account's,
-// each asked once from its own loopback address (the log-on limit counts per address), the
-// kinds interleaved in a fixed shuffled order, the mail going to the SMTP stand-in, among as
-// many accounts in all as TALLION_BENCH_ACCOUNTS asks (the others never asked for). Each
-// kind's median and spread (10th and 90th percentiles) of the POST's wall time, and its share
-// of answers over 2 ms.
+// Figures of the lost-password page's answer and close times by the kind of address asked
+// for (not run by CI: bench/web_lost_password.sh runs it on an optimised build): an
+// account's, an unknown one, one asked for again within the 15 minutes, a disabled account's
+// and a locked account's, each asked once from its own loopback address, the kinds
+// interleaved in a fixed shuffled order, the mail going to the SMTP stand-in, among as many
+// accounts in all as TALLION_BENCH_ACCOUNTS asks (the others never asked for). Each kind's
+// median and spread (10th and 90th percentiles) of the POST's wall time to its answer and to
+// the connection's end, and its share of answers over 2 ms; then how far the ends of an
+// account's and of an unknown address's requests lie apart (the medians' difference and the
+// two-sided p of a rank-sum test).
 #include "tests/app/web/WebLoadFigures.h"
 #include "tests/app/web/kit/WebMailTest.h"
+#include "tests/llib/web/WebTestClient.h"
 
 #include "llib/web/LWebAccount.h"
 
@@ -15,10 +18,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,18 +35,46 @@ struct Kind {
     const char* name;
     const char* prefix;
     std::vector<double> times;
+    std::vector<double> closes;
 };
+
+// The two-sided p of the rank-sum test of a and b (normal approximation, ranks of ties
+// averaged).
+double RankSumP(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<std::pair<double, bool>> all;
+    for (double value : a)
+        all.emplace_back(value, true);
+    for (double value : b)
+        all.emplace_back(value, false);
+    std::sort(all.begin(), all.end());
+    double rankSumA = 0;
+    for (size_t i = 0; i < all.size();) {
+        size_t j = i;
+        while (j < all.size() && all[j].first == all[i].first)
+            ++j;
+        const double rank = (static_cast<double>(i + j) + 1) / 2;
+        for (size_t k = i; k < j; ++k)
+            if (all[k].second)
+                rankSumA += rank;
+        i = j;
+    }
+    const double n = static_cast<double>(a.size());
+    const double m = static_cast<double>(b.size());
+    const double u = rankSumA - n * (n + 1) / 2;
+    const double z = (u - n * m / 2) / std::sqrt(n * m * (n + m + 1) / 12);
+    return std::erfc(std::fabs(z) / std::sqrt(2.0));
+}
 
 class WebLostPasswordLoadTest : public web_kit::WebKitMailTest {};
 
 TEST_F(WebLostPasswordLoadTest, DISABLED_AnswerTimeByKindOfAddress) {
     const char* countText = getenv("TALLION_BENCH_PER_KIND");
     const int perKind = countText ? std::max(5, atoi(countText)) : 60;
-    std::vector<Kind> kinds = {{"existing", "e", {}},
-                               {"unknown", "u", {}},
-                               {"asked again within 15 minutes", "r", {}},
-                               {"disabled", "d", {}},
-                               {"locked", "l", {}}};
+    std::vector<Kind> kinds = {{"existing", "e", {}, {}},
+                               {"unknown", "u", {}, {}},
+                               {"asked again within 15 minutes", "r", {}, {}},
+                               {"disabled", "d", {}, {}},
+                               {"locked", "l", {}, {}}};
     const char* accountsText = getenv("TALLION_BENCH_ACCOUNTS");
     const int accounts = accountsText ? atoi(accountsText) : 0;
     // The accounts (their passwords stored as they are: the page never checks one).
@@ -72,17 +105,19 @@ TEST_F(WebLostPasswordLoadTest, DISABLED_AnswerTimeByKindOfAddress) {
         size_t kind;
         std::string email;
         std::string token;
+        std::string source;
         std::unique_ptr<web_kit::WebClient> client;
     };
     std::vector<Request> requests;
     for (size_t k = 0; k < kinds.size(); ++k)
         for (int i = 0; i < perKind; ++i)
-            requests.push_back({k, kinds[k].prefix + std::to_string(i) + "@example.jp", "", {}});
+            requests.push_back(
+                {k, kinds[k].prefix + std::to_string(i) + "@example.jp", "", "", {}});
     std::shuffle(requests.begin(), requests.end(), std::mt19937(20260315));
     for (size_t i = 0; i < requests.size(); ++i) {
         Request& request = requests[i];
-        request.client = std::make_unique<web_kit::WebClient>(
-            Port(), "127.0." + std::to_string(1 + i / 250) + "." + std::to_string(2 + i % 250));
+        request.source = "127.0." + std::to_string(1 + i / 250) + "." + std::to_string(2 + i % 250);
+        request.client = std::make_unique<web_kit::WebClient>(Port(), request.source);
         const web_kit::Response form = request.client->Get("lostpassword");
         const size_t at = form.body.find("name=csrftoken value='");
         ASSERT_NE(at, std::string::npos);
@@ -93,10 +128,19 @@ TEST_F(WebLostPasswordLoadTest, DISABLED_AnswerTimeByKindOfAddress) {
         const std::string body = "101=" + Encode(request.email) +
                                  "&onok=lostpasswordsent&csrftoken=" + request.token +
                                  "&submit=" + Encode("  OK  ");
+        web_test::RawClient raw;
+        ASSERT_TRUE(raw.Connect(Port(), request.source.c_str()));
+        const std::string bytes = request.client->PostRequest("lostpassword", body, false);
         const Clock::time_point start = Clock::now();
-        const web_kit::Response answer = request.client->Post("lostpassword", body, false);
+        ASSERT_TRUE(raw.Send(bytes));
+        const web_test::Response answer = raw.Read();
+        const Clock::time_point answered = Clock::now();
+        ASSERT_TRUE(raw.WaitClosed());
+        const Clock::time_point closed = Clock::now();
         kinds[request.kind].times.push_back(
-            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            std::chrono::duration<double, std::milli>(answered - start).count());
+        kinds[request.kind].closes.push_back(
+            std::chrono::duration<double, std::milli>(closed - start).count());
         ASSERT_EQ(answer.body, "window.location = 'lostpasswordsent';\n");
         // One request at a time, as one person would ask.
         usleep(20000);
@@ -107,11 +151,17 @@ TEST_F(WebLostPasswordLoadTest, DISABLED_AnswerTimeByKindOfAddress) {
         const web_kit::Spread spread = web_kit::SpreadOf(kind.times);
         const auto over =
             std::count_if(kind.times.begin(), kind.times.end(), [](double ms) { return ms > 2.0; });
-        printf("## %s: median %.2f ms (p10 %.2f, p90 %.2f), %.0f %% over 2 ms, %zu requests\n",
+        const web_kit::Spread close = web_kit::SpreadOf(kind.closes);
+        printf("## %s: answer median %.3f ms (p10 %.3f, p90 %.3f), %.0f %% over 2 ms; end median "
+               "%.3f ms (p10 %.3f, p90 %.3f); %zu requests\n",
                kind.name, spread.median, spread.p10, spread.p90,
                100.0 * static_cast<double>(over) / static_cast<double>(kind.times.size()),
-               kind.times.size());
+               close.median, close.p10, close.p90, kind.times.size());
     }
+    const double existing = web_kit::SpreadOf(kinds[0].closes).median;
+    const double unknown = web_kit::SpreadOf(kinds[1].closes).median;
+    printf("## end, existing less unknown: %+.3f ms (medians), p = %.3f\n", existing - unknown,
+           RankSumP(kinds[0].closes, kinds[1].closes));
 }
 
 } // namespace

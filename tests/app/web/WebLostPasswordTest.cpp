@@ -33,10 +33,23 @@ protected:
         const size_t at = form.body.find("name=csrftoken value='");
         return at == std::string::npos ? "" : form.body.substr(at + 22, 32);
     }
-    static Response AskForReset(web_kit::WebClient& client, const std::string& email) {
-        const std::string token = FormToken(client, "lostpassword");
+    // The form's token fetched first unless given.
+    static Response AskForReset(web_kit::WebClient& client, const std::string& email,
+                                std::string token = "") {
+        if (token.empty())
+            token = FormToken(client, "lostpassword");
         return client.Post("lostpassword",
                            "101=" + Encode(email) + "&onok=lostpasswordsent&csrftoken=" + token +
+                               "&submit=" + Encode("  OK  "),
+                           false);
+    }
+    // Sets a new password through the mailed link, from client.
+    static Response SetPassword(web_kit::WebClient& client, const std::string& link,
+                                const std::string& password) {
+        const std::string token = FormToken(client, link);
+        return client.Post("resetpassword",
+                           link.substr(link.find('?') + 1) + "&102=" + Encode(password) +
+                               "&103=" + Encode(password) + "&onok=logon&csrftoken=" + token +
                                "&submit=" + Encode("  OK  "),
                            false);
     }
@@ -54,9 +67,9 @@ protected:
                 mails.push_back(mail);
         return mails;
     }
-    // The link of the n-th mail to a@example.jp.
-    std::string MailedLink(size_t n) {
-        const auto mails = MailsTo("a@example.jp");
+    // The link of the n-th mail to address.
+    std::string MailedLink(size_t n, const std::string& address = "a@example.jp") {
+        const auto mails = MailsTo(address);
         if (mails.size() <= n)
             return "";
         const std::string text = net_test::ReadFile(mails[n] + "/text.txt");
@@ -120,7 +133,10 @@ TEST_F(WebLostPasswordTest, MailsAOneTimeLinkAndSetsThePasswordOnlyThere) {
         EXPECT_EQ(answer, known.body);
     ASSERT_TRUE(tallion_test::WaitUntil([&] { return !MailsTo("b@example.jp").empty(); }, 60s));
 
-    // One mail per account in 15 minutes (the count of mails at the end tells).
+    // One mail per account in 15 minutes, counted from the mail's leaving (the count of mails
+    // at the end tells).
+    ASSERT_TRUE(tallion_test::WaitUntil(
+        [] { return !web_kit::AccountField("a@example.jp", "ResetMailTime").empty(); }, 60s));
     AskForReset(client, "a@example.jp");
 
     // The old password works until a new one is set.
@@ -176,6 +192,105 @@ TEST_F(WebLostPasswordTest, MailsAOneTimeLinkAndSetsThePasswordOnlyThere) {
         EXPECT_EQ(content.find(kOldPassword), std::string::npos) << entry.path();
         EXPECT_EQ(content.find(kNewPassword), std::string::npos) << entry.path();
     }
+}
+
+// A user whom wrong passwords locked out, from an address that the log-on limit holds back
+// for hours, gets the link and sets a new password from that address: asking for a reset
+// spends none of the log-ons.
+TEST_F(WebLostPasswordTest, AUserLockedOutByWrongPasswordsResetsFromTheSameAddress) {
+    ASSERT_NO_FATAL_FAILURE(StartMail());
+    web_kit::SeedAccount({"a@example.jp", kOldPassword});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient client(Port(), "127.0.0.30");
+    for (int i = 0; i < 26; ++i)
+        EXPECT_FALSE(client.LogOn("a@example.jp", "WrongPassword-" + std::to_string(i)));
+    EXPECT_FALSE(client.LogOn("a@example.jp", kOldPassword));
+
+    EXPECT_EQ(AskForReset(client, "a@example.jp").body, "window.location = 'lostpasswordsent';\n");
+    ASSERT_TRUE(tallion_test::WaitUntil([&] { return !MailedLink(0).empty(); }, 60s))
+        << ServiceLog();
+    EXPECT_EQ(SetPassword(client, MailedLink(0), kNewPassword).body,
+              "window.location = 'logon';\n");
+    web_kit::WebClient other(Port(), "127.0.0.31");
+    EXPECT_TRUE(other.LogOn("a@example.jp", kNewPassword)) << other.LastError();
+}
+
+// An address past its limit of reset requests is told so, the same for an account's address
+// and an unknown one, and asks for nothing more; another address is not held back, and the
+// account gets one mail.
+TEST_F(WebLostPasswordTest, AnAddressPastItsLimitIsToldSoWhateverItAsksFor) {
+    ASSERT_NO_FATAL_FAILURE(StartMail());
+    web_kit::SeedAccount({"a@example.jp", kOldPassword});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    const std::string sent = "window.location = 'lostpasswordsent';\n";
+    web_kit::WebClient client(Port(), "127.0.0.40");
+    std::vector<std::string> answers;
+    // Past 50 in the long window whatever the short one did; one form for all, so that the
+    // connections stay within their own limit.
+    const std::string token = FormToken(client, "lostpassword");
+    for (int i = 0; i < 53; ++i)
+        answers.push_back(
+            AskForReset(client,
+                        i % 2 ? "a@example.jp" : "nobody" + std::to_string(i) + "@example.jp",
+                        token)
+                .body);
+    EXPECT_EQ(answers[0], sent);
+    EXPECT_EQ(answers[1], sent);
+    EXPECT_NE(answers[51].find("お申し込みが多すぎます"), std::string::npos) << answers[51];
+    EXPECT_EQ(answers[52], answers[51]);
+    web_kit::WebClient other(Port(), "127.0.0.41");
+    EXPECT_EQ(AskForReset(other, "a@example.jp").body, sent);
+    ASSERT_TRUE(tallion_test::WaitUntil([&] { return !MailsTo("a@example.jp").empty(); }, 60s));
+    EXPECT_EQ(StopService(), 0);
+    EXPECT_EQ(MailsTo("a@example.jp").size(), 1u);
+    EXPECT_EQ(net_test::StoredMessages(m_store).size(), 1u);
+}
+
+// Resets whose mail the server has not taken when the service stops are mailed after the
+// next start, once each, and only a mail that left counts against the account's 15 minutes.
+TEST_F(WebLostPasswordTest, ResetsNotMailedWhenTheServiceStopsAreMailedAfterTheNextStart) {
+    // The mail server refuses for now: every mail waits for a retry.
+    ASSERT_NO_FATAL_FAILURE(StartMail({"--data-reply", "451"}));
+    constexpr int kAccounts = 12;
+    const auto address = [](int i) { return "user" + std::to_string(i) + "@example.jp"; };
+    for (int i = 0; i < kAccounts; ++i)
+        web_kit::SeedAccount({address(i), kOldPassword, "利用者", false, true, 2, "", true});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    for (int i = 0; i < kAccounts; ++i) {
+        web_kit::WebClient asker(Port(), "127.0.3." + std::to_string(2 + i));
+        EXPECT_EQ(AskForReset(asker, address(i)).body, "window.location = 'lostpasswordsent';\n");
+    }
+    const auto refused = [&] {
+        const std::string log = ServiceLog();
+        int count = 0;
+        for (size_t at = log.find("（1回目）"); at != std::string::npos;
+             at = log.find("（1回目）", at + 1))
+            ++count;
+        return count;
+    };
+    ASSERT_TRUE(tallion_test::WaitUntil([&] { return refused() >= kAccounts; }, 60s))
+        << ServiceLog();
+    for (int i = 0; i < kAccounts; ++i)
+        EXPECT_EQ(web_kit::AccountField(address(i), "ResetMailTime"), "") << address(i);
+    EXPECT_EQ(StopService(), 0);
+
+    // The server takes mail again.
+    m_mail.reset();
+    ASSERT_NO_FATAL_FAILURE(StartMail());
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    ASSERT_TRUE(tallion_test::WaitUntil(
+        [&] { return net_test::StoredMessages(m_store).size() >= kAccounts; }, 60s))
+        << net_test::StoredMessages(m_store).size() << " mails\n"
+        << ServiceLog();
+    web_kit::WebClient resetter(Port(), "127.0.3.100");
+    EXPECT_NE(resetter.Get(MailedLink(0, address(0))).body.find("新しいパスワード"),
+              std::string::npos);
+    EXPECT_EQ(StopService(), 0);
+    for (int i = 0; i < kAccounts; ++i) {
+        EXPECT_EQ(MailsTo(address(i)).size(), 1u) << address(i);
+        EXPECT_NE(web_kit::AccountField(address(i), "ResetMailTime"), "") << address(i);
+    }
+    EXPECT_EQ(net_test::StoredMessages(m_store).size(), static_cast<size_t>(kAccounts));
 }
 
 // A burst from many addresses at once: every account asked for gets its mail (more accounts

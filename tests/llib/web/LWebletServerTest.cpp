@@ -195,6 +195,22 @@ TEST_F(WebServerTest, KeepAliveByVersionMethodAndScript) {
     EXPECT_EQ(client.Read().body, "path=echo;a=2;b=;mobile=0;post=0;body=0;cookie=;session=0");
 }
 
+// Work a script leaves for after its answer starts only once the client has seen the
+// connection end, though the script asked to keep it: when it ends tells nothing of the work.
+TEST_F(WebServerTest, WorkAfterTheAnswerWaitsForTheConnectionsEnd) {
+    Start();
+    Counters().releaseLater.Reset();
+    Counters().laterEnded.Reset();
+    RawClient client;
+    ASSERT_TRUE(client.Connect(m_port));
+    ASSERT_TRUE(client.Send(Get("/later?keep=1")));
+    EXPECT_EQ(client.Read().body, "later");
+    EXPECT_TRUE(client.WaitClosed(kHangMs));
+    EXPECT_FALSE(Counters().laterEnded.IsSignaled());
+    Counters().releaseLater.Set();
+    EXPECT_TRUE(Counters().laterEnded.WaitSignal(kHangMs));
+}
+
 // A page of unknown length keeps the connection in chunks; the last request the connection
 // allows, or a client asking to close, gets it closed after the whole page.
 TEST_F(WebServerTest, PagesOfUnknownLengthKeepTheConnection) {

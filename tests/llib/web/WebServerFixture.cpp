@@ -81,6 +81,16 @@ void BlockingScript(LWebletForm& form) {
     Counters().blockingEnded.Set();
 }
 
+// Answers, keeping the connection when asked ("keep=1"), and leaves work for after the
+// answer that holds the connection's thread until the test releases it.
+void LaterScript(LWebletForm& form) {
+    Answer(form, "later", form.GetParm("keep")[0] == '1');
+    form.AfterAnswer([] {
+        Counters().releaseLater.WaitSignal(2 * kHangMs);
+        Counters().laterEnded.Set();
+    });
+}
+
 // A download whose name comes from a key holding CR LF, a quote and a backslash.
 void DownloadScript(LWebletForm& form) {
     static const char kData[] = "%PDF-1.4 test";
@@ -118,6 +128,7 @@ void InstallTestScripts() {
         LWebletInstallScript("big", BigScript, false);
         LWebletInstallScript("page", PageScript, false);
         LWebletInstallScript("blocking", BlockingScript, false);
+        LWebletInstallScript("later", LaterScript, false);
         LWebletInstallScript("download", DownloadScript, false);
         LWebletInstallScript("fullpath", FullPathScript, false);
         LWebletInstallScript("logon", LogonLibrary, true, kLWebletScriptLibrary);

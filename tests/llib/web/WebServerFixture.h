@@ -23,6 +23,10 @@ struct ScriptCounters {
     // The blocking script waits for this and ignores stop requests.
     LSignalObject releaseBlocking;
     LSignalObject blockingEnded;
+    // The script "later" leaves work for after its answer that waits for releaseLater
+    // (twice the hang time at most), then sets laterEnded.
+    LSignalObject releaseLater;
+    LSignalObject laterEnded;
     // The file the script "fullpath" answers with, named in full.
     std::string fullPath;
 };

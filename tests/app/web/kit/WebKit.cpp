@@ -182,16 +182,21 @@ Response WebClient::Get(const std::string& target, const std::string& extraHeade
 
 Response WebClient::Post(const std::string& target, const std::string& body, bool withToken,
                          const std::string& extraHeaders) {
+    return Exchange(PostRequest(target, body, withToken, extraHeaders));
+}
+
+std::string WebClient::PostRequest(const std::string& target, const std::string& body,
+                                   bool withToken, const std::string& extraHeaders) const {
     std::string content = body;
     if (withToken && !m_token.empty())
         content += (content.empty() ? "" : "&") + std::string("csrftoken=") + m_token;
-    return Exchange(
-        "POST /" + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(m_port) +
-        "\r\nConnection: close\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-        "Content-Length: " +
-        std::to_string(content.size()) + "\r\n" +
-        (extraHeaders.find("Origin:") == std::string::npos ? "Origin: " + Origin() + "\r\n" : "") +
-        CookieHeader() + extraHeaders + "\r\n" + content);
+    return "POST /" + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(m_port) +
+           "\r\nConnection: close\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+           "Content-Length: " +
+           std::to_string(content.size()) + "\r\n" +
+           (extraHeaders.find("Origin:") == std::string::npos ? "Origin: " + Origin() + "\r\n"
+                                                              : "") +
+           CookieHeader() + extraHeaders + "\r\n" + content;
 }
 
 bool WebClient::LogOn(const std::string& email, const std::string& password, bool remember) {

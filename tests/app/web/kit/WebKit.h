@@ -70,6 +70,9 @@ public:
     // this server's Origin unless extraHeaders name another.
     Response Post(const std::string& target, const std::string& body, bool withToken = true,
                   const std::string& extraHeaders = "");
+    // The bytes Post sends (for a client that times the answer and the close itself).
+    std::string PostRequest(const std::string& target, const std::string& body,
+                            bool withToken = true, const std::string& extraHeaders = "") const;
     // The log-on through the real dialog: GET "logon", then its OK.
     bool LogOn(const std::string& email, const std::string& password, bool remember = false);
 

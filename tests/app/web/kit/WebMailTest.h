@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace web_kit {
 
@@ -20,11 +21,11 @@ protected:
         m_mail.reset();
         WebKitTest::TearDown();
     }
-    // Starts the stand-in and points the "Email" settings at it (replies to
-    // "office@example.test").
-    void StartMail() {
+    // Starts the stand-in with its options and points the "Email" settings at it (replies
+    // to "office@example.test").
+    void StartMail(const std::vector<std::string>& options = {}) {
         m_store = Home().Path("store");
-        m_mail = net_test::StartSMTPServer(m_store, {});
+        m_mail = net_test::StartSMTPServer(m_store, options);
         ASSERT_TRUE(m_mail->IsRunning());
         const std::string host = "127.0.0.1:" + std::to_string(m_mail->Port());
         for (auto [key, value] : {std::pair<const char*, const char*>{"DefaultsSet", "1"},
