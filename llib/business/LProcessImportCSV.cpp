@@ -321,7 +321,16 @@ LProcessResult LProcessImportCSV::Process(LProcessInterface& process) {
     // 3.
     const int rowsToImport = rows + 1 - m_iFirstRow;
     if (rowsToImport <= 0) {
-        AddLogLine(kLCSVNoRowsText);
+        // A header line alone holds no rows; a longer file ends before the first row.
+        if (rows <= 1) {
+            AddLogLine(kLCSVNoRowsText);
+        } else {
+            char line[kTextSize];
+            tplsnprintf(line, sizeof line,
+                        "最初の行（%d行目）がファイルの行数（%d行）を超えています", m_iFirstRow,
+                        rows);
+            AddLogLine(line);
+        }
         return kLProcessDone;
     }
     // 4. to 6.
