@@ -84,7 +84,7 @@ void LCSVEncodingTally::AddRow(int rowNumber, const char* row, size_t length) {
     // holds characters that Shift_JIS cannot, while its bytes are Shift_JIS too: then a
     // Shift_JIS writer may well have written it.
     if (isUTF8 && (!HasTwoByteUTF8(row, length) || HasLongUTF8(row, length))) {
-        if (!LTextFitsShiftJIS(row, length) && m_shiftJIS.Decode(row, length, m_decoded))
+        if (m_shiftJIS.Decode(row, length, m_decoded) && !LTextFitsShiftJIS(row, length))
             NoteTwoReadings(rowNumber, row, length);
         else
             m_report.utf8Rows.push_back(rowNumber);
