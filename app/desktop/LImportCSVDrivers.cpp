@@ -14,11 +14,12 @@ namespace {
 constexpr const char* kMissingCaption = "必要な情報が不足してます";
 
 // A finished wizard that imported nothing, without a reason in its log, names what a row
-// needs; a run that failed (a row too long, say) has its reason in the log.
+// needs; a run that failed (a row too long, say), or found no rows, has its reason in the
+// log.
 void ShowMissingInformation(const LProcessImportBusiness& processor, bool finished,
                             const char* text, QWidget* parent) {
     if (!finished || processor.GetImported() >= 1 || processor.KeptNothing() ||
-        processor.GetFailed() > 0)
+        processor.GetFailed() > 0 || processor.GetResultLog().GetCount() > 0)
         return;
     LAlert alert(parent, text, kMissingCaption);
     alert.iStyle = kLAlertStyleCritical;

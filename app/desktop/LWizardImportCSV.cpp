@@ -23,6 +23,7 @@ constexpr int kIdIntroFile = 19602;
 constexpr int kIdIntroBrowse = 19604;
 constexpr int kIdIntroEncoding = 19606;
 constexpr int kIdIntroEncodingRead = 19607;
+constexpr int kIdIntroSeparator = 19611;
 constexpr int kIdIntroIcon = 19609;
 constexpr int kIdIntroFields = 19612;
 constexpr int kIdMatchList = 20605;
@@ -32,9 +33,13 @@ constexpr int kIdResultsList = 21602;
 constexpr int kCmIconClicked = 1001;
 constexpr int kCmIntroFileChanged = 1002;
 constexpr int kCmIntroEncodingChanged = 1003;
+constexpr int kCmIntroSeparatorChanged = 1004;
 
 // The choices of the encoding pull-down, in the order of LCSVEncoding from Auto on.
 constexpr const char* kEncodingChoices[] = {"自動判別", "UTF-8", "UTF-16", "Shift_JIS", nullptr};
+// The choices of the separator pull-down, and the separator each asks for (0 to decide).
+constexpr const char* kSeparatorChoices[] = {"自動判別", "カンマ", "タブ", "なし（1列）", nullptr};
+constexpr char kSeparators[] = {0, ',', '\t', kLCSVNoSeparator};
 
 constexpr unsigned kFileLockTimeoutMs = 5000;
 constexpr const char* kFieldColumnTitle = "Tallion 請求書作成ソフト データ領域";
@@ -74,8 +79,11 @@ void LWizardPageCSVIntro::InitDialog() {
     SetText(kIdIntroFile, path);
     PDLFill(kIdIntroEncoding, kEncodingChoices);
     PDLSetCurSel(kIdIntroEncoding, 0);
+    PDLFill(kIdIntroSeparator, kSeparatorChoices);
+    PDLSetCurSel(kIdIntroSeparator, 0);
     HandleEditTextChange(kIdIntroFile, kCmIntroFileChanged);
     HandlePDLSelChange(kIdIntroEncoding, kCmIntroEncodingChanged);
+    HandlePDLSelChange(kIdIntroSeparator, kCmIntroSeparatorChanged);
     ShowEncoding();
 }
 
@@ -84,10 +92,16 @@ LCSVEncoding LWizardPageCSVIntro::ChosenEncoding() const {
     return static_cast<LCSVEncoding>(kLCSVEncodingAuto + (choice > 0 ? choice : 0));
 }
 
+char LWizardPageCSVIntro::ChosenSeparator() const {
+    const int choice = PDLGetCurSel(kIdIntroSeparator);
+    return choice > 0 && choice < static_cast<int>(sizeof kSeparators) ? kSeparators[choice] : 0;
+}
+
 bool LWizardPageCSVIntro::ShowEncoding(char* reason) {
     char path[LProcessImportCSV::kTextSize];
     GetText(kIdIntroFile, path, sizeof path);
     m_read = kLCSVEncodingAuto;
+    m_separator = 0;
     if (!path[0] || !LFile::TestFileExists(path) || LFile::IsFolder(path)) {
         SetText(kIdIntroEncodingRead, "");
         return true;
@@ -95,12 +109,13 @@ bool LWizardPageCSVIntro::ShowEncoding(char* reason) {
     // Every row is read, as the import reads it: a file refused for its encoding is found
     // before anything is shown.
     const LCSVEncoding asked = ChosenEncoding();
-    ExcelCSVFileReader reader(path, kFileLockTimeoutMs, asked);
+    const char separator = ChosenSeparator();
+    ExcelCSVFileReader reader(path, kFileLockTimeoutMs, asked, separator);
     int rows = 0;
     for (; reader.IsRowValid(); reader.Next())
         ++rows;
     char text[kLFixedBufferSize * 2];
-    const bool readable = LCSVDescribeReading(text, reader, asked, rows);
+    const bool readable = LCSVDescribeReading(text, reader, asked, separator, rows);
     SetText(kIdIntroEncodingRead, text);
     if (!readable) {
         if (reason)
@@ -108,6 +123,7 @@ bool LWizardPageCSVIntro::ShowEncoding(char* reason) {
         return false;
     }
     m_read = LCSVEncodingOf(reader.GetEncoding());
+    m_separator = reader.GetSeparator();
     return true;
 }
 
@@ -125,6 +141,7 @@ void LWizardPageCSVIntro::Command(int id, int detail) {
         return;
     case kCmIntroFileChanged:
     case kCmIntroEncodingChanged:
+    case kCmIntroSeparatorChanged:
         ShowEncoding();
         return;
     default:
@@ -173,6 +190,7 @@ bool LWizardPageCSVIntro::CmOk() {
         return false;
     }
     m_processor.SetEncoding(m_read);
+    m_processor.SetSeparator(m_separator);
     // The chosen file is offered again next time.
     LUserSettingSetString(kSettingsSection, m_processor.GetSettingsSection(), path);
     return true;
@@ -226,7 +244,7 @@ void LWizardPageCSVMatch::ClearAssignments() {
 void LWizardPageCSVMatch::ReadHeaders() {
     m_headers.Clear();
     ExcelCSVFileReader reader(m_processor.GetFilePath(), kFileLockTimeoutMs,
-                              m_processor.GetEncoding());
+                              m_processor.GetEncoding(), m_processor.GetSeparator());
     if (!reader.IsRowValid())
         return;
     for (LCSVReaderRow row(reader); !row.IsFinished();) {

@@ -25,16 +25,19 @@ public:
     void CmBrowseFile();
 
 private:
-    // Reads the file in the chosen encoding, or decides it, and says what it read and
-    // which separator; false, with the reason in reason, when the file is refused for its
-    // encoding: a row that does not decode, rows of two encodings, or two readings that
-    // the user must choose between, or a file without rows.
+    // Reads the file in the chosen encoding and with the chosen separator, or decides them,
+    // and says what it read and which separator; false, with the reason in reason, when the file is
+    // refused for its encoding: a row that does not decode, rows of two encodings, or two readings
+    // that the user must choose between, or a file without rows.
     bool ShowEncoding(char* reason = nullptr);
     LCSVEncoding ChosenEncoding() const;
+    // The separator chosen, 0 to decide it from the file.
+    char ChosenSeparator() const;
 
     LProcessImportCSV& m_processor;
-    // The encoding the file was read in, to be read in again.
+    // The encoding and the separator the file was read with, to be read with again.
     LCSVEncoding m_read = kLCSVEncodingAuto;
+    char m_separator = 0;
 };
 
 class LWizardPageCSVMatch : public LWizardPage, public LListViewDropDownHandler {

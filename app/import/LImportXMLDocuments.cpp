@@ -41,14 +41,23 @@ struct XMLDocumentType {
     const char* optionRecord;
     const char* errorCaption;
     const char* errorText;
+    const char* noun;
 };
 
 constexpr XMLDocumentType kInvoiceType{
-    kLQVDocumentInvoice, "invoice", kLInvoiceOptionsRecord, "請求書のインポートエラーです",
-    "請求書のインポートを試みましたが、ファイルにエラーが発生しました：\n\r%s"};
+    kLQVDocumentInvoice,
+    "invoice",
+    kLInvoiceOptionsRecord,
+    "請求書のインポートエラーです",
+    "請求書のインポートを試みましたが、ファイルにエラーが発生しました：\n\r%s",
+    "請求書"};
 constexpr XMLDocumentType kOrderType{
-    kLQVDocumentOrder, "order", kLOrderOptionsRecord, "注文書のインポートエラーです",
-    "注文書のインポートを試みましたが、ファイルにエラーが発生しました：\n\r%s"};
+    kLQVDocumentOrder,
+    "order",
+    kLOrderOptionsRecord,
+    "注文書のインポートエラーです",
+    "注文書のインポートを試みましたが、ファイルにエラーが発生しました：\n\r%s",
+    "注文書"};
 
 // What ended a document.
 enum class Outcome { kAccepted, kLineRefused, kHeaderRefused };
@@ -77,12 +86,12 @@ bool ElementText(const LXMLElement& parent, const char* name, char* out, bool tr
     const LXMLElement* element = parent.GetElement(name);
     if (!element)
         return false;
-    if (trim) {
-        LImportCutText(out, kTextBytes, element->GetElementData());
-    } else {
-        const char* data = element->GetElementData();
-        LCharsetsCopyCut(out, kTextBytes + 1, data, strlen(data));
-    }
+    LStringLongTemplate<char> text;
+    element->GetText(text);
+    if (trim)
+        LImportCutText(out, kTextBytes, text.c_str());
+    else
+        LCharsetsCopyCut(out, kTextBytes + 1, text.c_str(), text.GetLength());
     return true;
 }
 
@@ -91,11 +100,16 @@ bool ElementText(const LXMLElement& parent, const char* name, char* out, bool tr
 void AddressText(const LXMLElement& element, LStringLongTemplate<char>& out) {
     out.Empty();
     char part[kTextBytes + 1];
+    LStringLongTemplate<char> text;
     for (const LXMLElement* child = element.GetFirstChild(); child; child = child->pNext) {
-        const bool own = child->IsText();
+        const bool own = child->IsText() || child->IsCDATA();
         if (!own && strncmp(child->GetName(), "address", strlen("address")) != 0)
             continue;
-        LImportCutText(part, kTextBytes, own ? child->GetData() : child->GetElementData());
+        if (own)
+            text = child->IsText() ? child->GetData() : child->GetElementData();
+        else
+            child->GetText(text);
+        LImportCutText(part, kTextBytes, text.c_str());
         // White space of the element's own text between its children is no line.
         size_t length = strlen(part);
         while (length && (part[length - 1] == '\n' || part[length - 1] == '\r' ||
@@ -485,42 +499,53 @@ LXMLImportOutcome LImportXMLDocuments(LQVDocumentType documentType, const char* 
         steps.ShowAlert(error, type.errorCaption);
         return result;
     }
-    // 2. and 3.
+    // 2. and 3. In a file of several documents, the one refused is named by its place, and
+    // those recorded by their place and number.
+    int elements = 0;
+    for (LXMLElement::NamedElementIterator it(file, type.element); it.Get(); it.Next())
+        ++elements;
     char message[kMessageBytes + 1] = {};
+    char refusedDocument[kLFixedBufferSize] = {};
+    auto refuse = [&](const char* why) {
+        utf8strlcpy(message, why, sizeof message);
+        if (elements > 1)
+            tplsnprintf(refusedDocument, sizeof refusedDocument, "%d件目の%s：", result.documents,
+                        type.noun);
+    };
+    LStringLongTemplate<char> recorded;
     bool lastRecorded = false;
     for (LXMLElement::NamedElementIterator it(file, type.element); it.Get(); it.Next()) {
         ++result.documents;
+        lastRecorded = false;
         LStagedUnit unit(business);
         if (!unit.IsOpen()) {
-            utf8strlcpy(message, "作業フォルダを作れませんでした", sizeof message);
-            lastRecorded = false;
+            refuse("作業フォルダを作れませんでした");
             break;
         }
         DocumentImport document(type, unit.GetProfile(), *it.Get());
         char key[kLFixedBufferSize] = {};
         const Outcome outcome = document.Run(key);
-        lastRecorded = false;
         if (outcome != Outcome::kAccepted) {
             unit.Discard();
-            utf8strlcpy(message, document.Message(), sizeof message);
+            refuse(document.Message());
             if (outcome == Outcome::kHeaderRefused)
                 break;
             continue;
         }
         const LStagedCommitResult committed = unit.Commit();
-        if (committed == kLStagedConflict) {
-            utf8strlcpy(message, kLStagedConflictText, sizeof message);
-            continue;
-        }
         if (committed != kLStagedCommitted) {
-            utf8strlcpy(
-                message,
-                LImportWithSystemError("データを保存できませんでした", unit.GetError()).c_str(),
-                sizeof message);
+            refuse(committed == kLStagedConflict
+                       ? kLStagedConflictText
+                       : LImportWithSystemError("データを保存できませんでした", unit.GetError())
+                             .c_str());
             continue;
         }
         ++result.recorded;
         lastRecorded = true;
+        char place[kLFixedBufferSize];
+        tplsnprintf(place, sizeof place, "%s%d件目（番号 %s）", recorded.IsEmpty() ? "" : "、",
+                    result.documents, key);
+        recorded.Append(place);
         steps.OpenRecorded(type.type, key);
     }
     // 5. and 6.
@@ -528,8 +553,14 @@ LXMLImportOutcome LImportXMLDocuments(LQVDocumentType documentType, const char* 
         return result;
     if (result.documents == 0)
         DescribeNoDocument(file, type.element, message, sizeof message);
-    char text[kLFixedBufferSize * 2];
-    tplsnprintf(text, sizeof text, type.errorText, message);
+    char detail[kLFixedBufferSize * 4];
+    if (recorded.IsEmpty())
+        tplsnprintf(detail, sizeof detail, "%s%s", refusedDocument, message);
+    else
+        tplsnprintf(detail, sizeof detail, "%s%s\n記録した%s：%s", refusedDocument, message,
+                    type.noun, recorded.c_str());
+    char text[kLFixedBufferSize * 5];
+    tplsnprintf(text, sizeof text, type.errorText, detail);
     steps.ShowAlert(text, type.errorCaption);
     return result;
 }

@@ -3,6 +3,7 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LNumberFormat.h"
 #include "llib/gen/LPrintf.h"
+#include "llib/gen/LStringFunctions.h"
 
 #include <cstring>
 #include <string>
@@ -163,7 +164,8 @@ const char* SeparatorName(char separator) {
 
 } // namespace
 
-bool LCSVDescribeReading(char* out, const LCSVFileReader& reader, LCSVEncoding asked, int rows) {
+bool LCSVDescribeReading(char* out, const LCSVFileReader& reader, LCSVEncoding asked,
+                         char askedSeparator, int rows) {
     const size_t size = kLFixedBufferSize * 2;
     if (LCSVIsRefusedForEncoding(reader)) {
         LCSVDescribeRefusal(out, reader, asked);
@@ -173,17 +175,16 @@ bool LCSVDescribeReading(char* out, const LCSVFileReader& reader, LCSVEncoding a
         utf8strlcpy(out, kLCSVNoRowsText, size);
         return false;
     }
-    const char* separator = SeparatorName(reader.GetSeparator());
-    const size_t length =
-        tplsnprintf(out, size,
-                    asked == kLCSVEncodingAuto ? "このファイルを %s・%sと判別して読み込みます。"
-                                               : "このファイルを %s・%sとして読み込みます。",
-                    LTextEncodingName(reader.GetEncoding()), separator);
-    // Rows that split alike on the other separator: which one was taken.
-    if (reader.IsSeparatorAmbiguous() && length < size)
-        tplsnprintf(out + length, size - length,
-                    "\n%sとしても各行の列数がそろいますが、%sを選びました。",
-                    SeparatorName(reader.GetSeparator() == '\t' ? ',' : '\t'), separator);
+    // Without its first row the file has no headers to match.
+    if (rows == 0 && reader.GetError() != kLCSVReadCannotOpen) {
+        LCSVDescribeRefusal(out, reader, asked);
+        return false;
+    }
+    tplsnprintf(out, size,
+                asked == kLCSVEncodingAuto && !askedSeparator
+                    ? "このファイルを %s・%sと判別して読み込みます。"
+                    : "このファイルを %s・%sとして読み込みます。",
+                LTextEncodingName(reader.GetEncoding()), SeparatorName(reader.GetSeparator()));
     return true;
 }
 
@@ -297,8 +298,9 @@ LProcessResult LProcessImportCSV::Process(LProcessInterface& process) {
     // text in its encoding, fails before anything begins.
     int rows = 0;
     LCSVEncoding encoding = m_encoding;
+    char separator = m_separator;
     {
-        ExcelCSVFileReader reader(m_szFilePath, kFileLockTimeoutMs, m_encoding);
+        ExcelCSVFileReader reader(m_szFilePath, kFileLockTimeoutMs, m_encoding, m_separator);
         for (; reader.IsRowValid(); reader.Next())
             ++rows;
         if (reader.GetError() != kLCSVReadOK && reader.GetError() != kLCSVReadCannotOpen) {
@@ -314,17 +316,29 @@ LProcessResult LProcessImportCSV::Process(LProcessInterface& process) {
         }
         // The import pass reads as this pass did, without deciding again.
         encoding = LCSVEncodingOf(reader.GetEncoding());
+        separator = reader.GetSeparator();
     }
     // 3.
     const int rowsToImport = rows + 1 - m_iFirstRow;
-    if (rowsToImport <= 0)
+    if (rowsToImport <= 0) {
+        // A header line alone holds no rows; a longer file ends before the first row.
+        if (rows <= 1) {
+            AddLogLine(kLCSVNoRowsText);
+        } else {
+            char line[kTextSize];
+            tplsnprintf(line, sizeof line,
+                        "最初の行（%d行目）がファイルの行数（%d行）を超えています", m_iFirstRow,
+                        rows);
+            AddLogLine(line);
+        }
         return kLProcessDone;
+    }
     // 4. to 6.
     if (!OnImportBegin(process)) {
         AddLogLine(m_szErrorText);
         return kLProcessFailed;
     }
-    LProcessResult result = ImportRows(process, rowsToImport, encoding);
+    LProcessResult result = ImportRows(process, rowsToImport, encoding, separator);
     result = OnImportEnd(process, result);
     if (result == kLProcessDone)
         process.SetStatus(kFinishedStatus, 0);
@@ -332,8 +346,8 @@ LProcessResult LProcessImportCSV::Process(LProcessInterface& process) {
 }
 
 LProcessResult LProcessImportCSV::ImportRows(LProcessInterface& process, int rowsToImport,
-                                             LCSVEncoding encoding) {
-    ExcelCSVFileReader reader(m_szFilePath, kFileLockTimeoutMs, encoding);
+                                             LCSVEncoding encoding, char separator) {
+    ExcelCSVFileReader reader(m_szFilePath, kFileLockTimeoutMs, encoding, separator);
     const double step = 1.0 / rowsToImport;
     double progress = 0;
     int rowNumber = 1;
@@ -366,6 +380,8 @@ LProcessResult LProcessImportCSV::ImportRow(LProcessInterface& process,
     LProcessResult checked = CheckForErrorAndCancel(process, rowNumber, result);
     if (checked != kLProcessDone || result != kLProcessDone)
         return checked;
+    if (RefuseTextAfterQuote(reader))
+        return CheckForErrorAndCancel(process, rowNumber, kLProcessFailed);
     LStringLongTemplate<char> cell;
     int column = 0;
     for (LCSVReaderRow row(reader); !row.IsFinished(); ++column) {
@@ -397,4 +413,26 @@ LProcessResult LProcessImportCSV::ImportRow(LProcessInterface& process,
     if (result != kLProcessFailed)
         ++m_iImported;
     return kLProcessDone;
+}
+
+bool LProcessImportCSV::RefuseTextAfterQuote(const LCSVFileReader& reader) {
+    const char* row = reader.GetRow();
+    for (const LCSVTextAfterQuote& cell : LCSVFindTextAfterQuotes(row, reader.GetSeparator())) {
+        if (m_columnToField.GetValue(cell.column, -1) < 0)
+            continue;
+        size_t start = cell.start, length = cell.length;
+        for (; length && LIsBlankByte(row[start]); ++start, --length) {
+        }
+        for (; length && LIsBlankByte(row[start + length - 1]); --length) {
+        }
+        LStringLongTemplate<char> text;
+        text.AssignSubStringInternal(row, strlen(row), start, length);
+        char message[kLFixedBufferSize * 2];
+        tplsnprintf(message, sizeof message,
+                    "%d列目の「%s」は閉じた引用符の後にも文字が続いています", cell.column + 1,
+                    ShownCell(text).c_str());
+        SetErrorText(message);
+        return true;
+    }
+    return false;
 }

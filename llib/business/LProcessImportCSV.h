@@ -68,6 +68,10 @@ public:
     // The encoding the file is read in; decided from the file unless the user chose one.
     void SetEncoding(LCSVEncoding encoding) { m_encoding = encoding; }
     LCSVEncoding GetEncoding() const { return m_encoding; }
+    // The separator of the file's fields (ExcelCSVFileReader); 0, decided from the file,
+    // unless the user chose one.
+    void SetSeparator(char separator) { m_separator = separator; }
+    char GetSeparator() const { return m_separator; }
     void SetFirstRow(int row) { m_iFirstRow = row; }
     int GetFirstRow() const { return m_iFirstRow; }
     int GetImported() const { return m_iImported; }
@@ -88,12 +92,16 @@ protected:
     char m_szErrorText[kTextSize] = {};
 
 private:
-    LProcessResult ImportRows(LProcessInterface& process, int rowsToImport, LCSVEncoding encoding);
+    LProcessResult ImportRows(LProcessInterface& process, int rowsToImport, LCSVEncoding encoding,
+                              char separator);
+    // Fails a row whose assigned cell goes on after its closing quote, naming the cell.
+    bool RefuseTextAfterQuote(const LCSVFileReader& reader);
     LProcessResult ImportRow(LProcessInterface& process, const LCSVFileReader& reader,
                              int rowNumber);
     void LogRow(int rowNumber, const char* text);
 
     LCSVEncoding m_encoding = kLCSVEncodingAuto;
+    char m_separator = 0;
     int m_iFirstRow = 2;
     int m_iImported = 0;
     int m_iFailed = 0;
@@ -114,10 +122,12 @@ void LCSVDescribeReadError(char* out, const LCSVFileReader& reader, LCSVEncoding
 // of mixed encodings or of two readings, a line of what to do and a line of where.
 void LCSVDescribeRefusal(char* out, const LCSVFileReader& reader, LCSVEncoding asked);
 // What the wizard's first page says of a file that reader read to its end, delivering rows
-// rows, the encoding asked being asked: the encoding and separator it is read in, or, with
-// false, why it cannot be imported (refused for its encoding, or no rows at all); out holds
-// kLFixedBufferSize * 2 bytes.
-bool LCSVDescribeReading(char* out, const LCSVFileReader& reader, LCSVEncoding asked, int rows);
+// rows, the encoding asked being asked (and the separator, 0 when none was): the encoding
+// and separator it is read in, or, with
+// false, why it cannot be imported (refused for its encoding, no rows at all, or a first row
+// that cannot be read); out holds kLFixedBufferSize * 2 bytes.
+bool LCSVDescribeReading(char* out, const LCSVFileReader& reader, LCSVEncoding asked,
+                         char askedSeparator, int rows);
 // Whether a reader stopped for the encoding of the file (before a row was read, when the
 // encoding was decided from the file).
 bool LCSVIsRefusedForEncoding(const LCSVFileReader& reader);

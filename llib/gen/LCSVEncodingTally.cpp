@@ -80,9 +80,14 @@ void LCSVEncodingTally::AddRow(int rowNumber, const char* row, size_t length) {
         return;
     const size_t notUTF8 = LUTF8InvalidOffset(row, length);
     const bool isUTF8 = notUTF8 == length;
-    // Text of three-byte UTF-8 characters is UTF-8 whatever else it decodes as.
+    // Text of three-byte UTF-8 characters is UTF-8 whatever else it decodes as, unless it
+    // holds characters that Shift_JIS cannot, while its bytes are Shift_JIS too: then a
+    // Shift_JIS writer may well have written it.
     if (isUTF8 && (!HasTwoByteUTF8(row, length) || HasLongUTF8(row, length))) {
-        m_report.utf8Rows.push_back(rowNumber);
+        if (m_shiftJIS.Decode(row, length, m_decoded) && !LTextFitsShiftJIS(row, length))
+            NoteTwoReadings(rowNumber, row, length);
+        else
+            m_report.utf8Rows.push_back(rowNumber);
         return;
     }
     size_t notShiftJIS = length;

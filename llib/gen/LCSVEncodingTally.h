@@ -1,15 +1,16 @@
 #pragma once
 // What a file without byte-order mark is read as, UTF-8 or Shift_JIS (code page 932), from
 // what each of its rows reads as. A row of UTF-8 text is UTF-8 even when its bytes happen
-// to decode as Shift_JIS too (into nonsense of rare kanji and half-width katakana); a row
-// that is UTF-8 only through two-byte characters (accented Latin, Greek, Cyrillic ...,
-// which half-width katakana of Shift_JIS can form) reads either way, and counts as the
-// reading that is plausible text: accented Latin, Greek or Cyrillic for UTF-8, half-width
-// katakana that do not touch Latin letters for Shift_JIS. A row that reads plausibly both
-// ways is in question. The file is read in the one encoding its rows agree on; rows that
-// read only as UTF-8 beside rows that read only as Shift_JIS make it mixed, and a file with
-// a row in question has two readings, for the user to choose between, whatever its other
-// rows read as.
+// to decode as Shift_JIS too (into nonsense of rare kanji and half-width katakana), unless
+// its UTF-8 reading holds a character that Shift_JIS has not (Shift_JIS "邉ｱ" is UTF-8
+// "糱"), which puts the row in question; a row that is UTF-8 only through two-byte characters
+// (accented Latin, Greek, Cyrillic ..., which half-width katakana of Shift_JIS can form) reads
+// either way, and counts as the reading that is plausible text: accented Latin, Greek or Cyrillic
+// for UTF-8, half-width katakana that do not touch Latin letters for Shift_JIS. A row that reads
+// plausibly both ways is in question. The file is read in the one encoding its rows agree on; rows
+// that read only as UTF-8 beside rows that read only as Shift_JIS make it mixed, and a file with a
+// row in question has two readings, for the user to choose between, whatever its other rows read
+// as.
 
 #include "llib/gen/LString.h"
 #include "llib/gen/LTextDecoder.h"

@@ -27,11 +27,11 @@ bool IsTextASCII(unsigned char c) {
 } // namespace
 
 LCSVFileReader::LCSVFileReader(const char* path, unsigned lockTimeoutMs, LCSVEncoding encoding)
-    : LCSVFileReader(path, lockTimeoutMs, kRowBufferSize, false, encoding) {}
+    : LCSVFileReader(path, lockTimeoutMs, kRowBufferSize, ',', encoding) {}
 
 LCSVFileReader::LCSVFileReader(const char* path, unsigned lockTimeoutMs, size_t rowBufferSize,
-                               bool decidesSeparator, LCSVEncoding encoding)
-    : m_maxRowBytes(rowBufferSize - 1), m_bDecidesSeparator(decidesSeparator) {
+                               char separator, LCSVEncoding encoding)
+    : m_maxRowBytes(rowBufferSize - 1), m_askedSeparator(separator) {
     m_row.GrowToSize(rowBufferSize);
     Open(path, lockTimeoutMs);
     if (m_descriptor < 0) {
@@ -127,7 +127,11 @@ bool LCSVFileReader::GuessUTF16ByteOrder(bool& bigEndian) {
     const size_t side = bigEndian ? big : little;
     const size_t other = bigEndian ? little : big;
     const size_t lineEnds = bigEndian ? bigLineEnds : littleLineEnds;
-    return lineEnds > 0 && side * kUTF16ASCIIShare >= units && side > 2 * other;
+    const size_t otherLineEnds = bigEndian ? littleLineEnds : bigLineEnds;
+    // Text of kanji holds few ASCII characters, but its line ends all stand on one side: a
+    // file of 8-bit text holds no NUL byte beside a line end.
+    return lineEnds > 0 && side > 2 * other &&
+           (side * kUTF16ASCIIShare >= units || otherLineEnds == 0);
 }
 
 void LCSVFileReader::ReadUTF16(uint64_t start, bool bigEndian) {
@@ -135,46 +139,21 @@ void LCSVFileReader::ReadUTF16(uint64_t start, bool bigEndian) {
     m_pUTF16 = std::make_unique<LUTF16TextStream>(*m_pReader, start, bigEndian);
 }
 
-LCSVFileReader::SeparatorCount LCSVFileReader::CountSeparators(char separator) {
-    SeparatorCount count;
-    m_separator = separator;
-    Rewind();
-    for (bool first = true; ReadRow(); m_row.Empty(), first = false) {
-        const LCSVRowShape shape = LCSVShapeOf(m_row.c_str(), separator);
-        if (first)
-            count.first = shape;
-        count.least = std::min(count.least, shape.separators);
-        count.most = std::max(count.most, shape.separators);
-    }
-    // A row that could not be read is met again by the reading itself.
-    m_error = kLCSVReadOK;
-    m_errorRow = 0;
-    return count;
-}
-
 void LCSVFileReader::DecideSeparator() {
-    if (m_bDecidesSeparator) {
-        const SeparatorCount tabs = CountSeparators('\t');
-        const SeparatorCount commas = CountSeparators(',');
-        // The first row: more of one; as many of each, the separator its quoted fields
-        // follow, else the tab, which a heading seldom holds while a comma it may.
-        const LCSVRowShape& firstTabs = tabs.first;
-        const LCSVRowShape& firstCommas = commas.first;
-        const bool firstTabbed =
-            firstTabs.separators > firstCommas.separators ||
-            (firstTabs.separators > 0 && firstTabs.separators == firstCommas.separators &&
-             firstTabs.quotedFields >= firstCommas.quotedFields);
-        m_bSeparatorAmbiguous = tabs.Consistent() && commas.Consistent();
-        if (m_bSeparatorAmbiguous)
-            m_separator = firstTabbed ? '\t' : ',';
-        else if (tabs.Consistent())
-            m_separator = '\t';
-        else if (commas.Consistent())
-            m_separator = ',';
-        else if (firstTabs.separators == 0 && firstCommas.separators == 0)
-            m_separator = kLCSVNoSeparator;
-        else
-            m_separator = firstTabbed ? '\t' : ',';
+    m_separator = m_askedSeparator;
+    if (!m_separator) {
+        size_t commas = 0, tabs = 0;
+        m_separator = ',';
+        Rewind();
+        for (; ReadRow(); m_row.Empty()) {
+            const LCSVRowShape shape = LCSVShapeOf(m_row.c_str(), ',');
+            commas += shape.separators;
+            tabs += shape.tabsOutsideQuotes;
+        }
+        // A row that could not be read is met again by the reading itself.
+        m_error = kLCSVReadOK;
+        m_errorRow = 0;
+        m_separator = tabs ? '\t' : commas ? ',' : kLCSVNoSeparator;
     }
     Rewind();
 }
@@ -298,8 +277,8 @@ bool LCSVFileReader::ReadRow() {
 }
 
 ExcelCSVFileReader::ExcelCSVFileReader(const char* path, unsigned lockTimeoutMs,
-                                       LCSVEncoding encoding)
-    : LCSVFileReader(path, lockTimeoutMs, kRowBufferSize, true, encoding) {}
+                                       LCSVEncoding encoding, char separator)
+    : LCSVFileReader(path, lockTimeoutMs, kRowBufferSize, separator, encoding) {}
 
 LCSVReaderRow::LCSVReaderRow(const LCSVFileReader& reader)
     : m_fields(reader.GetRow(), reader.GetSeparator()) {}

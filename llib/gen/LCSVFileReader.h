@@ -83,15 +83,13 @@ public:
     // The character between the fields of a row: a comma, a tab, or kLCSVNoSeparator for
     // a file of one column.
     char GetSeparator() const { return m_separator; }
-    // Whether the file's rows split consistently on the other separator too (a tab and a
-    // comma alike), so that the choice of GetSeparator is worth telling.
-    bool IsSeparatorAmbiguous() const { return m_bSeparatorAmbiguous; }
     // The most bytes of UTF-8 a row may hold.
     size_t GetMaxRowBytes() const { return m_maxRowBytes; }
 
 protected:
-    LCSVFileReader(const char* path, unsigned lockTimeoutMs, size_t rowBufferSize,
-                   bool decidesSeparator, LCSVEncoding encoding);
+    // A separator of 0 is decided from the rows.
+    LCSVFileReader(const char* path, unsigned lockTimeoutMs, size_t rowBufferSize, char separator,
+                   LCSVEncoding encoding);
 
 private:
     void Open(const char* path, unsigned lockTimeoutMs);
@@ -100,18 +98,10 @@ private:
     // UTF-16 without a mark: the byte order its ASCII characters show, or no answer.
     bool GuessUTF16ByteOrder(bool& bigEndian);
     void ReadUTF16(uint64_t start, bool bigEndian);
-    // The whole file decides (ExcelCSVFileReader only): rows that split on tabs, or on
-    // commas, into the same number of fields each; where both do, or neither, the first
-    // row's count; a file whose rows do not split consistently and whose first row holds
-    // neither is of one column.
+    // The whole file decides, however its rows differ in their numbers of fields: tabs
+    // where a row read with commas would keep a tab outside quotes in a field (no writer
+    // means that), else commas where a row holds one outside quotes, else one column.
     void DecideSeparator();
-    // The separators outside quotes of every row read with separator.
-    struct SeparatorCount {
-        LCSVRowShape first;
-        size_t least = SIZE_MAX, most = 0;
-        bool Consistent() const { return least == most && most > 0; }
-    };
-    SeparatorCount CountSeparators(char separator);
     // Reads every row once to see which encoding they all read in.
     void DecideFromRows();
     void Rewind();
@@ -131,9 +121,9 @@ private:
     bool m_bHasPushedBackByte = false;
     LStringLongTemplate<char> m_row;
     size_t m_maxRowBytes;
-    bool m_bDecidesSeparator;
+    // The separator asked for; 0 to decide it.
+    char m_askedSeparator;
     char m_separator = ',';
-    bool m_bSeparatorAmbiguous = false;
     LCSVReadError m_error = kLCSVReadOK;
     int m_rowCount = 0;
     int m_errorRow = 0;
@@ -148,13 +138,14 @@ private:
 
 // The reader for spreadsheet exports: longer rows, and tab-separated text (as the
 // spreadsheets' "text" exports write it, in any encoding) read with the tab as its
-// separator, so that commas stay in their cells.
+// separator, so that commas stay in their cells. The separator is decided from the rows
+// unless one is asked for (a comma, a tab or kLCSVNoSeparator).
 class ExcelCSVFileReader : public LCSVFileReader {
 public:
     static constexpr size_t kRowBufferSize = 8192;
 
     ExcelCSVFileReader(const char* path, unsigned lockTimeoutMs,
-                       LCSVEncoding encoding = kLCSVEncodingBytes);
+                       LCSVEncoding encoding = kLCSVEncodingBytes, char separator = 0);
 };
 
 // The fields of a reader's current row, first field current after construction. It

@@ -6,10 +6,9 @@ bool LCSVRowWalk::Advance(char c) {
     const bool separates = c == m_separator && m_state != State::kQuoted;
     switch (m_state) {
     case State::kStart:
-        if (c == '"') {
+        if (c == '"')
             m_state = State::kQuoted;
-            ++m_quotedFields;
-        } else if (c != m_separator && !LIsBlankByte(c))
+        else if (c != m_separator && !LIsBlankByte(c))
             m_state = State::kUnquoted;
         break;
     case State::kQuoted:
@@ -39,8 +38,32 @@ int LCSVColumnAt(const char* row, size_t offset, char separator) {
 LCSVRowShape LCSVShapeOf(const char* row, char separator) {
     LCSVRowShape shape;
     LCSVRowWalk walk(separator);
-    for (const char* p = row; *p; ++p)
+    for (const char* p = row; *p; ++p) {
+        const bool tabOutside = *p == '\t' && separator != '\t' && !walk.IsInQuotes();
         shape.separators += walk.Advance(*p);
-    shape.quotedFields = walk.GetQuotedFields();
+        shape.tabsOutsideQuotes += tabOutside;
+    }
     return shape;
+}
+
+std::vector<LCSVTextAfterQuote> LCSVFindTextAfterQuotes(const char* row, char separator) {
+    std::vector<LCSVTextAfterQuote> found;
+    LCSVRowWalk walk(separator);
+    int column = 0;
+    size_t start = 0;
+    bool dropsText = false;
+    for (size_t i = 0;; ++i) {
+        const bool end = !row[i];
+        if (end || walk.Advance(row[i])) {
+            if (dropsText)
+                found.push_back({column, start, i - start});
+            if (end)
+                return found;
+            ++column;
+            start = i + 1;
+            dropsText = false;
+        } else if (walk.IsAfterQuoted() && !LIsBlankByte(row[i])) {
+            dropsText = true;
+        }
+    }
 }

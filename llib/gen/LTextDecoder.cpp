@@ -95,3 +95,21 @@ bool LTextDecoder::Decode(const char* bytes, size_t length, LStringLongTemplate<
         *badOffset = length - inputLeft;
     return whole;
 }
+
+bool LTextFitsShiftJIS(const char* utf8, size_t length) {
+    iconv_t converter = iconv_open("CP932", "UTF-8");
+    if (converter == kNoConverter)
+        return false;
+    char* in = const_cast<char*>(utf8);
+    size_t inLeft = length;
+    bool fits = true;
+    while (fits && inLeft > 0) {
+        char chunk[kLFixedBufferSize];
+        char* out = chunk;
+        size_t outLeft = sizeof chunk;
+        fits = iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1) ||
+               errno == E2BIG;
+    }
+    iconv_close(converter);
+    return fits;
+}

@@ -39,3 +39,6 @@ private:
     LTextEncoding m_encoding;
     void* m_converter = nullptr; // iconv_t; none for UTF-8
 };
+
+// Whether UTF-8 text can be written in Shift_JIS (code page 932) whole.
+bool LTextFitsShiftJIS(const char* utf8, size_t length);

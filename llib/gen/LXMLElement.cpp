@@ -22,6 +22,22 @@ const char* LXMLElement::GetElementData() const {
     return "";
 }
 
+void LXMLElement::GetText(LStringLongTemplate<char>& out) const {
+    out = m_data;
+    if (!m_data.IsEmpty())
+        return;
+    for (const LXMLElement* child = m_children.GetFirst(); child; child = child->pNext) {
+        if (child->IsText())
+            out.Append(child->m_data);
+        else if (child->IsCDATA())
+            out.Append(child->GetElementData());
+    }
+}
+
+bool LXMLElement::IsCDATA() const {
+    return strcmp(m_name.c_str(), "![CDATA[") == 0;
+}
+
 void LXMLElement::AppendChild(LXMLElement* child) {
     m_children.AddTail(child);
 }

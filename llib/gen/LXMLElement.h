@@ -31,6 +31,10 @@ public:
     LXMLElement* GetElement(const char* name) const;
     // The element's data, else its first child's (the text of <a>text</a>), else "".
     const char* GetElementData() const;
+    // The element's data, else its text: the text of its text children and of its CDATA
+    // sections, in order.
+    void GetText(LStringLongTemplate<char>& out) const;
+    bool IsCDATA() const;
     // Appends the element as text at depth tabs; a depth of -1 writes no line breaks and
     // no indentation inside the element.
     void SaveToBuffer(LStringLongTemplate<char>& out, int depth) const;

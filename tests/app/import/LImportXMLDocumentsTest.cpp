@@ -272,7 +272,74 @@ TEST_F(LImportXMLDocumentsTest, RefusedDocumentsLeaveNothing) {
     const char* key = steps.opened[0].c_str();
     EXPECT_EQ(Field("Invoices", key, "Item1UnitValue"), "100");
     EXPECT_EQ(Field("Invoices", key, "Item1Qty"), "0");
-    EXPECT_EQ(steps.alerts.back(), std::string(kError) + "1行目の「itemqty」がありません");
+    EXPECT_EQ(steps.alerts.back(), std::string(kError) +
+                                       "1件目の請求書：1行目の「itemqty」がありません\n"
+                                       "記録した請求書：2件目（番号 " +
+                                       key + "）");
+}
+
+// Text in a CDATA section is the element's text, in every field: the invoice is recorded as
+// the same invoice written without CDATA is.
+TEST_F(LImportXMLDocumentsTest, CDATAIsTextInEveryField) {
+    // Element, text; "address" children hold lines of their own.
+    const std::pair<const char*, const char*> header[] = {
+        {"customer", "山田商事"},   {"date", "2024-03-01"}, {"paymentterms", "1"},
+        {"paymenttermsdays", "45"}, {"taxrate", "0"},       {"salesperson", "鈴木"},
+        {"shipby", "宅配便"},       {"trackingref", "T-1"}, {"customerpo", "PO-9"},
+        {"notes", "<至急> & 再送"},
+    };
+    const std::pair<const char*, const char*> line[] = {
+        {"itemcode", "CD-1"}, {"itemdescription", "山田商事"}, {"itemqty", "2"},
+        {"itemtaxrate", "1"}, {"itemunitvalue", "1,200"},
+    };
+    auto invoice = [&](bool cdata) {
+        auto text = [&](const std::string& value) {
+            if (cdata)
+                return "<![CDATA[" + value + "]]>";
+            std::string escaped;
+            for (char c : value)
+                escaped += c == '<'   ? "&lt;"
+                           : c == '>' ? "&gt;"
+                           : c == '&' ? "&amp;"
+                                      : std::string(1, c);
+            return escaped;
+        };
+        std::string xml = "<invoice>";
+        for (const auto& [name, value] : header)
+            xml += std::string("<") + name + ">" + text(value) + "</" + name + ">";
+        for (const char* name : {"address", "shippingaddress"})
+            xml += std::string("<") + name + ">" + text("本社") + "<address1>" + text("1丁目") +
+                   "</address1></" + name + ">";
+        xml += "<items><item>";
+        for (const auto& [name, value] : line)
+            xml += std::string("<") + name + ">" + text(value) + "</" + name + ">";
+        return xml + "</item></items></invoice>";
+    };
+    const char* fields[] = {"Customer",       "Date",
+                            "PaymentTerms",   "PaymentTermsDays",
+                            "TaxRate",        "SalesPerson",
+                            "Address",        "ShippingAddress",
+                            "ShipBy",         "TrackingRef",
+                            "CustomerPO",     "Notes",
+                            "Item1Code",      "Item1Description",
+                            "Item1Qty",       "Item1TaxRate",
+                            "Item1UnitValue", "Total"};
+    std::vector<std::string> stored[2];
+    for (const bool cdata : {false, true}) {
+        SCOPED_TRACE(cdata ? "CDATA" : "text");
+        steps.opened.clear();
+        ASSERT_TRUE(Import(invoice(cdata)).IsWhole()) << ::testing::PrintToString(steps.alerts);
+        ASSERT_EQ(steps.opened.size(), 1u);
+        for (const char* field : fields)
+            stored[cdata].push_back(field + std::string(" = ") +
+                                    Field("Invoices", steps.opened[0].c_str(), field));
+    }
+    EXPECT_EQ(stored[1], stored[0]);
+    EXPECT_EQ(stored[1][0], "Customer = 山田商事");
+    EXPECT_EQ(stored[1][6], "Address = 本社\r\n1丁目");
+    EXPECT_EQ(stored[1][11], "Notes = <至急> & 再送");
+    EXPECT_EQ(stored[1][13], "Item1Description = 山田商事");
+    EXPECT_EQ(Field("Items", "CD-1", "Description"), "山田商事");
 }
 
 // A file is read in the encoding it declares; one in another encoding, or whose bytes are

@@ -36,6 +36,9 @@ struct SpreadsheetFile {
     std::vector<std::string> log;
     std::vector<std::string> made;
     std::vector<SpreadsheetField> stored;
+    // The separator chosen on the first page (0 for none chosen), and the first row.
+    char separator = 0;
+    int firstRow = 2;
 };
 
 // The records of the lists a table's files go into, as "list/key".
@@ -192,40 +195,163 @@ inline std::vector<SpreadsheetFile> SpreadsheetFiles() {
                      {},
                      {"Customers/佐藤6"},
                      {{"Customers", "佐藤6", "Notes", "a\tb"}}});
-    // The separator from the whole file: a list of one column has none, however many
-    // commas its cells hold; rows that split alike on tabs and on commas say which was taken.
+    // The separator from the whole file: a list whose cells hold commas is read as one column
+    // when the first page says so; rows that split alike on tabs and on commas are tabbed.
     const std::string oneColumn = "取引先名\r\nAcme, Inc.20\r\n山田商事, 本店20\r\n";
     files.push_back({"a one-column Unicode text list",
                      SpreadsheetImport::kCustomers,
                      UTF16LittleEndianMarked(oneColumn),
                      {0},
                      kLCSVEncodingAuto,
-                     decided("UTF-16・1列（区切りなし）"),
+                     "このファイルを UTF-16・1列（区切りなし）として読み込みます。",
                      false,
                      {},
                      {"Customers/Acme, Inc.20", "Customers/山田商事, 本店20"},
-                     {}});
+                     {},
+                     kLCSVNoSeparator});
     files.push_back({"a one-column UTF-8 list with its mark",
                      SpreadsheetImport::kCustomers,
                      "\xEF\xBB\xBF取引先名\r\nAcme, Inc.21\r\n山田商事, 本店21\r\n",
                      {0},
                      kLCSVEncodingAuto,
-                     decided("UTF-8・1列（区切りなし）"),
+                     "このファイルを UTF-8・1列（区切りなし）として読み込みます。",
                      false,
                      {},
                      {"Customers/Acme, Inc.21", "Customers/山田商事, 本店21"},
+                     {},
+                     kLCSVNoSeparator});
+    files.push_back({"the same list with no separator chosen",
+                     SpreadsheetImport::kCustomers,
+                     "\xEF\xBB\xBF取引先名\r\nAcme29, Inc.\r\n山田商事29, 本店\r\n",
+                     {0},
+                     kLCSVEncodingAuto,
+                     decided("UTF-8・カンマ区切り"),
+                     false,
+                     {},
+                     {"Customers/Acme29", "Customers/山田商事29"},
                      {}});
     files.push_back({"rows that split alike on tabs and on commas",
                      SpreadsheetImport::kCustomers,
                      "取引先名\t住所, 階\r\n佐藤22\t東京, 4F\r\n",
                      {0, -1, -1, 1},
                      kLCSVEncodingAuto,
-                     decided("UTF-8・タブ区切り") +
-                         "\nカンマ区切りとしても各行の列数がそろいますが、タブ区切りを選びました。",
+                     decided("UTF-8・タブ区切り"),
                      false,
                      {},
                      {"Customers/佐藤22"},
                      {{"Customers", "佐藤22", "FullAddress", "東京, 4F"}}});
+    // Header-less lists whose rows hold different numbers of fields, in every encoding: the
+    // separator is the one of every row, not of the first alone.
+    const struct {
+        const char* title;
+        std::string (*bytes)(const std::string&);
+        const char* read;
+    } encodings[] = {
+        {"UTF-8", [](const std::string& text) { return text; }, "UTF-8"},
+        {"UTF-16 little-endian", UTF16LittleEndianMarked, "UTF-16"},
+        {"UTF-16 little-endian without a mark",
+         [](const std::string& text) { return Encoded(text, "UTF-16LE"); }, "UTF-16"},
+        {"UTF-16 big-endian",
+         [](const std::string& text) { return "\xFE\xFF" + Encoded(text, "UTF-16BE"); }, "UTF-16"},
+        {"UTF-16 big-endian without a mark",
+         [](const std::string& text) { return Encoded(text, "UTF-16BE"); }, "UTF-16"},
+        {"Shift_JIS", [](const std::string& text) { return Encoded(text, "CP932"); }, "Shift_JIS"},
+    };
+    int tag = 30;
+    for (const auto& e : encodings) {
+        const std::string t = std::to_string(tag++);
+        files.push_back(
+            {std::string("header-less ragged tabs, ") + e.title,
+             SpreadsheetImport::kCustomers,
+             e.bytes("山田商事" + t + "\t東京都港区1-2-3, 4F\r\n鈴木工業" + t +
+                     "\t大阪市北区, 2F\t06-1234-5678\r\n佐藤商店" + t + "\t名古屋市中区, 3F\r\n"),
+             {0, -1, -1, 1},
+             kLCSVEncodingAuto,
+             decided(std::string(e.read) + "・タブ区切り"),
+             false,
+             {},
+             {"Customers/山田商事" + t, "Customers/鈴木工業" + t, "Customers/佐藤商店" + t},
+             {{"Customers", "山田商事" + t, "FullAddress", "東京都港区1-2-3, 4F"},
+              {"Customers", "鈴木工業" + t, "FullAddress", "大阪市北区, 2F"},
+              {"Customers", "佐藤商店" + t, "FullAddress", "名古屋市中区, 3F"}},
+             0,
+             1});
+        // Keys of their own: the tabbed file made those of its tag.
+        const std::string c = std::to_string(tag + 10);
+        files.push_back(
+            {std::string("header-less ragged commas, ") + e.title,
+             SpreadsheetImport::kCustomers,
+             e.bytes("山田商事" + c + "\r\n鈴木工業" + c + ",鈴木\r\n佐藤商店" + c +
+                     ",佐藤,名古屋市\r\n"),
+             {0},
+             kLCSVEncodingAuto,
+             decided(std::string(e.read) + "・カンマ区切り"),
+             false,
+             {},
+             {"Customers/山田商事" + c, "Customers/鈴木工業" + c, "Customers/佐藤商店" + c},
+             {},
+             0,
+             1});
+    }
+    // UTF-16 of kanji without a mark: few ASCII characters, its line ends on one side.
+    files.push_back({"UTF-16 of kanji without a mark",
+                     SpreadsheetImport::kCustomers,
+                     Encoded("取引先名,住所\r\n山田商事株式会社東京本店営業第二部,"
+                             "東京都千代田区丸の内二丁目三番四号山田ビル四階\r\n",
+                             "UTF-16LE"),
+                     {0, -1, -1, 1},
+                     kLCSVEncodingAuto,
+                     decided("UTF-16・カンマ区切り"),
+                     false,
+                     {},
+                     {"Customers/山田商事株式会社東京本店営業第二部"},
+                     {{"Customers", "山田商事株式会社東京本店営業第二部", "FullAddress",
+                       "東京都千代田区丸の内二丁目三番四号山田ビル四階"}}});
+    // Refused, each with its reason.
+    files.push_back({"a header line only",
+                     SpreadsheetImport::kCustomers,
+                     "取引先名,電話番号\r\n",
+                     kNameAndPhoneColumns,
+                     kLCSVEncodingAuto,
+                     decided("UTF-8・カンマ区切り"),
+                     false,
+                     {"このファイルには行がありません。"},
+                     {},
+                     {}});
+    files.push_back({"a first row of 8,192 bytes",
+                     SpreadsheetImport::kCustomers,
+                     std::string(8192, 'h') + "\nK26,x\n",
+                     kNameAndMemoColumns,
+                     kLCSVEncodingAuto,
+                     "1行目の行が長すぎます（UTF-8 で 8,191 バイトまで）。",
+                     true,
+                     {"行番号#0001：行が長すぎます（UTF-8 で 8,191 バイトまで）"},
+                     {},
+                     {}});
+    files.push_back(
+        {"text after a closing quote",
+         SpreadsheetImport::kCustomers,
+         "取引先名,メモ\r\n\"山田\"商事27,山田\r\n",
+         kNameAndMemoColumns,
+         kLCSVEncodingAuto,
+         decided("UTF-8・カンマ区切り"),
+         false,
+         {"行番号#0002：1列目の「\"山田\"商事27」は閉じた引用符の後にも文字が続いています",
+          refusedRows},
+         {},
+         {{"Customers", "山田", "Notes", "(none)"}}});
+    files.push_back({"Shift_JIS that is UTF-8 too",
+                     SpreadsheetImport::kCustomers,
+                     Encoded("取引先名,メモ\r\nK-1,邉ｱ\r\n", "CP932"),
+                     kNameAndMemoColumns,
+                     kLCSVEncodingAuto,
+                     "UTF-8 としても Shift_JIS としても読めます。文字コードを選んでください。\n"
+                     "2行目の2列目：UTF-8 なら「糱」、Shift_JIS なら「邉ｱ」",
+                     true,
+                     {"行番号#0002：UTF-8 としても Shift_JIS としても読めます（2行目の2列目：UTF-8 "
+                      "なら「糱」、Shift_JIS なら「邉ｱ」）。文字コードを選んでください"},
+                     {},
+                     {}});
     files.push_back({"a file holding only its byte-order mark",
                      SpreadsheetImport::kCustomers,
                      "\xEF\xBB\xBF",

@@ -44,6 +44,8 @@ TEST_F(SpreadsheetFilesImportTest, EachFileIsStoredAsItShowsOrRefusedWhole) {
             break;
         }
         processor->SetEncoding(file.asked);
+        processor->SetSeparator(file.separator);
+        processor->SetFirstRow(file.firstRow);
         const auto before = tallion_test::SpreadsheetRecords(SharedFolder());
         Run(*processor, file.bytes, file.columns);
         const std::string outcome = tallion_test::SpreadsheetOutcome(

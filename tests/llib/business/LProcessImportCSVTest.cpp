@@ -94,7 +94,14 @@ TEST_F(LProcessImportCSVTest, RowsOfRealFiles) {
          0,
          {},
          {kLCSVNoRowsText}},
-        {"header only", "名前,メモ\r\n", 2, kLProcessDone, 0, 0, {}, {}},
+        {"header only",
+         "名前,メモ\r\n",
+         2,
+         kLProcessDone,
+         0,
+         0,
+         {},
+         {"このファイルには行がありません。"}},
         {"first row 1 imports the header",
          "名前,メモ\n佐藤,a\n",
          1,
@@ -184,15 +191,15 @@ TEST_F(LProcessImportCSVTest, RowsOfRealFiles) {
          0,
          {"佐藤, 太郎|a, b|01", "鈴木||01"},
          {}},
-        // The separator from the whole file: one column has none, tabs that split every
-        // row alike win over the first row's commas.
-        {"one column with commas in its cells",
+        // The separator from every row: a comma outside quotes in one row of a list makes
+        // it comma-separated, tabs outside quotes make it tabbed whatever its commas.
+        {"a list with a comma outside quotes in one row",
          "取引先名\r\n\"Acme, Inc.\"\r\n山田商事, 本店\r\n",
          2,
          kLProcessDone,
          2,
          0,
-         {"Acme, Inc.||0", "山田商事, 本店||0"},
+         {"Acme, Inc.||0", "山田商事|本店|01"},
          {}},
         {"header-less tabs, more commas than tabs in the first row",
          "山田商事\t東京都港区1-2-3, 4F, ABCビル\r\n佐藤商店\t大阪府\r\n",
@@ -202,7 +209,14 @@ TEST_F(LProcessImportCSVTest, RowsOfRealFiles) {
          0,
          {"山田商事|東京都港区1-2-3, 4F, ABCビル|01", "佐藤商店|大阪府|01"},
          {}},
-        {"first row beyond the file", "名前,メモ\n佐藤,a\n", 9, kLProcessDone, 0, 0, {}, {}},
+        {"first row beyond the file",
+         "名前,メモ\n佐藤,a\n",
+         9,
+         kLProcessDone,
+         0,
+         0,
+         {},
+         {"最初の行（9行目）がファイルの行数（2行）を超えています"}},
     };
     for (const RunCase& test : cases) {
         SCOPED_TRACE(test.title);

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -50,6 +51,16 @@ bool CanLockExclusively(const std::string& path) {
 
 class LCSVFileReaderTest : public tallion_test::TestWithTemporaryHome {
 protected:
+    template <class Reader>
+    static Reader MakeReader(const std::string& path, LCSVEncoding encoding, char separator) {
+        if constexpr (std::is_same_v<Reader, ExcelCSVFileReader>) {
+            return Reader(path.c_str(), 100, encoding, separator);
+        } else {
+            (void)separator;
+            return Reader(path.c_str(), 100, encoding);
+        }
+    }
+
     std::string Fixture(const std::string& bytes) {
         std::string path = Home().Path("f" + std::to_string(m_count++) + ".csv");
         WriteFileBytes(path, bytes);
@@ -60,9 +71,9 @@ protected:
 
     template <class Reader = LCSVFileReader>
     Rows ReadAll(const std::string& path, LCSVReadError* pError = nullptr,
-                 LCSVEncoding encoding = kLCSVEncodingBytes) {
+                 LCSVEncoding encoding = kLCSVEncodingBytes, char separator = 0) {
         Rows rows;
-        Reader reader(path.c_str(), 100, encoding);
+        Reader reader = MakeReader<Reader>(path, encoding, separator);
         for (; reader.IsRowValid(); reader.Next()) {
             Fields fields;
             for (LCSVReaderRow row(reader); !row.IsFinished();) {
@@ -210,6 +221,11 @@ TEST_F(LCSVFileReaderTest, EncodingsAreDecidedFromTheWholeFile) {
     const std::string text = "名前,ﾃｽﾄ\r\n㈱髙島屋,\"①～,〒\"\r\n";
     const Rows rows = {{"名前", "ﾃｽﾄ"}, {"㈱髙島屋", "①～,〒"}};
     const std::string bigMarked = "\xFE\xFF" + Encoded(text, "UTF-16BE");
+    const std::string kanji = "取引先名,住所\r\n山田商事株式会社東京本店営業第二部,"
+                              "東京都千代田区丸の内二丁目三番四号山田ビル四階\r\n";
+    const Rows kanjiRows = {
+        {"取引先名", "住所"},
+        {"山田商事株式会社東京本店営業第二部", "東京都千代田区丸の内二丁目三番四号山田ビル四階"}};
     struct Case {
         const char* title;
         std::string bytes;
@@ -316,6 +332,21 @@ TEST_F(LCSVFileReaderTest, EncodingsAreDecidedFromTheWholeFile) {
          kLCSVEncodingAuto,
          {{"ﾅｶﾆｼ", "03"}, {"山田", "04"}},
          kLTextEncodingShiftJIS},
+        // Shift_JIS that is UTF-8 too, where the UTF-8 reading holds a character Shift_JIS
+        // has not: both readings are offered.
+        {"Shift_JIS that is UTF-8 too",
+         Encoded("K-1,邉ｱ\r\n", "CP932"),
+         kLCSVEncodingAuto,
+         {},
+         kLTextEncodingUTF8,
+         kLCSVReadTwoReadings,
+         1,
+         2},
+        // UTF-16 of kanji, few ASCII characters, its line ends on one side.
+        {"UTF-16 little-endian of kanji without a mark", Encoded(kanji, "UTF-16LE"),
+         kLCSVEncodingAuto, kanjiRows, kLTextEncodingUTF16LE},
+        {"UTF-16 big-endian of kanji without a mark", Encoded(kanji, "UTF-16BE"), kLCSVEncodingAuto,
+         kanjiRows, kLTextEncodingUTF16BE},
         {"Shift_JIS read as UTF-8 when asked",
          Encoded("a,名前\r\n", "CP932"),
          kLCSVEncodingUTF8,
@@ -350,28 +381,39 @@ TEST_F(LCSVFileReaderTest, EncodingsAreDecidedFromTheWholeFile) {
     }
 }
 
-// The spreadsheet reader takes the separator from the whole file, in any encoding: rows
-// that all split on tabs into as many fields make it tab-separated, commas in its cells
-// staying there; where both or neither split alike, the first row: more tabs than commas
-// outside quotes, or as many and no fewer quoted fields; rows that do not split alike under
-// a first row of neither make one column. The plain reader splits at commas only.
+// The spreadsheet reader takes the separator from the whole file, in any encoding, however
+// many fields its rows hold: tabs where a row read with commas would keep a tab outside
+// quotes in a field, commas in its cells staying there; else commas where any row holds one
+// outside quotes; else one column. A separator asked for is taken as it is. The plain
+// reader splits at commas only.
 TEST_F(LCSVFileReaderTest, TheRowsTellTabsFromCommas) {
     struct Case {
         const char* title;
         std::string bytes;
         Rows rows;
         char separator;
+        char asked = 0;
     };
+    // Header-less, the rows of one with more fields than the others.
+    const std::string tabbed =
+        "山田商事\t東京都港区1-2-3, 4F\r\n鈴木工業\t大阪市北区, 2F\t06-1234-5678"
+        "\r\n佐藤商店\t名古屋市中区, 3F\r\n";
+    const Rows tabbedRows = {{"山田商事", "東京都港区1-2-3, 4F"},
+                             {"鈴木工業", "大阪市北区, 2F", "06-1234-5678"},
+                             {"佐藤商店", "名古屋市中区, 3F"}};
+    const std::string commas = "山田商事\r\n鈴木工業,鈴木\r\n佐藤商店,佐藤,名古屋市\r\n";
+    const Rows commaRows = {{"山田商事"}, {"鈴木工業", "鈴木"}, {"佐藤商店", "佐藤", "名古屋市"}};
     const Case cases[] = {
         {"tabs",
          "名前\t住所\n佐藤\t港区1-2-3, 4F\n",
          {{"名前", "住所"}, {"佐藤", "港区1-2-3, 4F"}},
          '\t'},
-        {"commas", "a,b\nc\td,e\n", {{"a", "b"}, {"c\td", "e"}}, ','},
+        {"commas", "a,b\nc,d,e\n", {{"a", "b"}, {"c", "d", "e"}}, ','},
+        {"a tab outside quotes in one row", "a,b\nc\td,e\n", {{"a,b"}, {"c", "d,e"}}, '\t'},
         {"a tab in a quoted cell of a comma row", "a,\"x\ty\"\n", {{"a", "x\ty"}}, ','},
         {"a comma in a quoted cell of a tab row", "\"a,b\"\tc\n", {{"a,b", "c"}}, '\t'},
         {"as many of each, no quotes", "住所, 番地\t電話\n", {{"住所, 番地", "電話"}}, '\t'},
-        {"more commas", "a,b,c\td\n", {{"a", "b", "c\td"}}, ','},
+        {"more commas", "a,b,c\td\n", {{"a,b,c", "d"}}, '\t'},
         {"empty cells between tabs, a quoted line break",
          "\ta\t\tb\n\"1\n2\"\t \tz\n",
          {{"", "a", "", "b"}, {"1\n2", "", "z"}},
@@ -389,19 +431,49 @@ TEST_F(LCSVFileReaderTest, TheRowsTellTabsFromCommas) {
          "山田\t港区1-2-3, 4F, ABCビル\n佐藤\t大阪\n",
          {{"山田", "港区1-2-3, 4F, ABCビル"}, {"佐藤", "大阪"}},
          '\t'},
-        {"one column, commas in some cells",
+        {"one column",
+         "取引先名\n\"Acme, Inc.\"\n鈴木\n",
+         {{"取引先名"}, {"Acme, Inc."}, {"鈴木"}},
+         kLCSVNoSeparator},
+        {"a comma in one row of a list",
+         "取引先名\n\"Acme, Inc.\"\n山田商事, 本店\n鈴木\n",
+         {{"取引先名"}, {"Acme, Inc."}, {"山田商事", "本店"}, {"鈴木"}},
+         ','},
+        {"the same read as one column, as asked",
          "取引先名\n\"Acme, Inc.\"\n山田商事, 本店\n鈴木\n",
          {{"取引先名"}, {"Acme, Inc."}, {"山田商事, 本店"}, {"鈴木"}},
+         kLCSVNoSeparator,
          kLCSVNoSeparator},
+        {"tabs read as commas, as asked", "a\tb,c\n", {{"a\tb", "c"}}, ',', ','},
         {"ragged commas under a comma header", "a,b,c\n1,2\n", {{"a", "b", "c"}, {"1", "2"}}, ','},
+        {"header-less ragged tabs, UTF-8", tabbed, tabbedRows, '\t'},
+        {"header-less ragged tabs, UTF-16 little-endian", "\xFF\xFE" + Encoded(tabbed, "UTF-16LE"),
+         tabbedRows, '\t'},
+        {"header-less ragged tabs, UTF-16 little-endian without a mark",
+         Encoded(tabbed, "UTF-16LE"), tabbedRows, '\t'},
+        {"header-less ragged tabs, UTF-16 big-endian", "\xFE\xFF" + Encoded(tabbed, "UTF-16BE"),
+         tabbedRows, '\t'},
+        {"header-less ragged tabs, UTF-16 big-endian without a mark", Encoded(tabbed, "UTF-16BE"),
+         tabbedRows, '\t'},
+        {"header-less ragged tabs, Shift_JIS", Encoded(tabbed, "CP932"), tabbedRows, '\t'},
+        {"header-less ragged commas, UTF-8", commas, commaRows, ','},
+        {"header-less ragged commas, UTF-16 little-endian",
+         "\xFF\xFE" + Encoded(commas, "UTF-16LE"), commaRows, ','},
+        {"header-less ragged commas, UTF-16 little-endian without a mark",
+         Encoded(commas, "UTF-16LE"), commaRows, ','},
+        {"header-less ragged commas, UTF-16 big-endian", "\xFE\xFF" + Encoded(commas, "UTF-16BE"),
+         commaRows, ','},
+        {"header-less ragged commas, UTF-16 big-endian without a mark", Encoded(commas, "UTF-16BE"),
+         commaRows, ','},
+        {"header-less ragged commas, Shift_JIS", Encoded(commas, "CP932"), commaRows, ','},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         const std::string path = Fixture(c.bytes);
         LCSVReadError error = kLCSVReadCannotOpen;
-        EXPECT_EQ(ReadAll<ExcelCSVFileReader>(path, &error, kLCSVEncodingAuto), c.rows);
+        EXPECT_EQ(ReadAll<ExcelCSVFileReader>(path, &error, kLCSVEncodingAuto, c.asked), c.rows);
         EXPECT_EQ(error, kLCSVReadOK);
-        EXPECT_EQ(ExcelCSVFileReader(path.c_str(), 100, kLCSVEncodingAuto).GetSeparator(),
+        EXPECT_EQ(ExcelCSVFileReader(path.c_str(), 100, kLCSVEncodingAuto, c.asked).GetSeparator(),
                   c.separator);
     }
     EXPECT_EQ(ReadAll(Fixture("x\ty\n1\t2\n")), (Rows{{"x\ty"}, {"1\t2"}}));

@@ -21,6 +21,7 @@ constexpr const char* kWizardCaption = "CSVインポートウィザード";
 constexpr int kIdFile = 19602;
 constexpr int kIdEncoding = 19606;
 constexpr int kIdEncodingRead = 19607;
+constexpr int kIdSeparator = 19611;
 constexpr int kIdFields = 19612;
 constexpr int kIdMatchList = 20605;
 constexpr int kIdClear = 20607;
@@ -28,6 +29,19 @@ constexpr int kIdFirstRow = 20611;
 constexpr int kIdResults = 21602;
 // The encoding pull-down's entries from "自動判別" on.
 constexpr const char* kEncodingNames[] = {"自動判別", "UTF-8", "UTF-16", "Shift_JIS"};
+// The separator pull-down's entry of a separator chosen.
+const char* SeparatorName(char separator) {
+    switch (separator) {
+    case ',':
+        return "カンマ";
+    case '\t':
+        return "タブ";
+    case kLCSVNoSeparator:
+        return "なし（1列）";
+    default:
+        return "自動判別";
+    }
+}
 
 using tallion_test::SpreadsheetField;
 using tallion_test::SpreadsheetFile;
@@ -135,6 +149,8 @@ TEST_F(LWizardImportCSVTest, ShiftJISCustomersThroughTheWizardScreens) {
         OnPage(Kit(), wizard, [&](UserSteps& intro) {
             EXPECT_EQ(intro.Entries(kIdEncoding),
                       (std::vector<std::string>{"自動判別", "UTF-8", "UTF-16", "Shift_JIS"}));
+            EXPECT_EQ(intro.Entries(kIdSeparator),
+                      (std::vector<std::string>{"自動判別", "カンマ", "タブ", "なし（1列）"}));
             intro.Type(kIdFile, path);
             EXPECT_EQ(intro.Text(kIdEncodingRead),
                       "このファイルを Shift_JIS・カンマ区切りと判別して読み込みます。");
@@ -279,6 +295,8 @@ TEST_F(LWizardImportCSVTest, SpreadsheetFilesThroughTheWizardScreens) {
                 intro.Type(kIdFile, path);
                 if (file.asked != kLCSVEncodingAuto)
                     intro.Choose(kIdEncoding, kEncodingNames[file.asked - kLCSVEncodingAuto]);
+                if (file.separator)
+                    intro.Choose(kIdSeparator, SeparatorName(file.separator));
                 EXPECT_EQ(intro.Text(kIdEncodingRead), file.firstPage);
                 if (file.refusedOnFirstPage || file.bytes.substr(0, 2) == "\xFF\xFE" ||
                     file.firstPage.find('\n') != std::string::npos) {
@@ -297,6 +315,9 @@ TEST_F(LWizardImportCSVTest, SpreadsheetFilesThroughTheWizardScreens) {
                 return;
             }
             wizard.Press(kCmOk);
+            OnPage(Kit(), wizard, [&](UserSteps& match) {
+                match.Type(kIdFirstRow, std::to_string(file.firstRow));
+            });
             wizard.Press(kCmOk);
             OnPage(Kit(), wizard, [&](UserSteps& results) {
                 log = Column(results, kIdResults, 0);
