@@ -337,6 +337,45 @@ PangoLayout* MakeLayout(const std::string& text, const PangoFontDescription* fon
     return layout;
 }
 
+// A line of a layout as measures see it (Pango units): its bottom, its width and whether
+// it is wider than Pango can sum, and where it ends in the layout's text.
+struct LineBox {
+    int bottom;
+    int width;
+    bool overflowed;
+    int end;
+};
+
+// The lines of the layout, worked out once per layout: a layout never changes once made,
+// and one is measured, fitted and drawn many times.
+const std::vector<LineBox>& GetLineBoxes(PangoLayout* layout) {
+    static const GQuark key = g_quark_from_static_string("tallion-line-boxes");
+    using Boxes = std::vector<LineBox>;
+    if (auto* boxes = static_cast<Boxes*>(g_object_get_qdata(G_OBJECT(layout), key)))
+        return *boxes;
+    auto* boxes = new Boxes;
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    do {
+        PangoRectangle line;
+        pango_layout_iter_get_line_extents(it, nullptr, &line);
+        // A line wider than Pango can sum has no width, or a negative one (with ink that
+        // has none, or a negative one): it is wider than any box.
+        bool overflowed = line.width < 0;
+        if (line.width == 0) {
+            PangoRectangle ink;
+            pango_layout_iter_get_line_extents(it, &ink, nullptr);
+            overflowed = ink.width < 0;
+        }
+        PangoLayoutLine* shown = pango_layout_iter_get_line_readonly(it);
+        boxes->push_back(
+            {line.y + line.height, line.width, overflowed, shown->start_index + shown->length});
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    g_object_set_qdata_full(G_OBJECT(layout), key, boxes,
+                            [](gpointer p) { delete static_cast<Boxes*>(p); });
+    return *boxes;
+}
+
 // The calling thread's recent layouts. Shaping is most of the cost of text, and a
 // document measures its texts, often more than once, before it draws them. A layout is
 // only ever read once made, so one layout serves every call that asks for the same. A
@@ -364,14 +403,18 @@ public:
             return layout;
         PangoLayout* layout = leadingLines ? FindLeadingLines(text, font, settings, part) : nullptr;
         if (!layout)
+            layout = FindOneLineAtOtherWidth(text, font, settings);
+        if (!layout)
             layout = MakeLayout(text, font, settings);
         size_t cost = kEntryBytes + text.size() * kBytesPerTextByte;
         while (!m_recent.empty() && m_totalCost + cost > kMaxBytes)
             EvictOldest();
         m_totalCost += cost;
-        m_recent.push_front(
-            Entry{hash, text, pango_font_description_copy(font), settings, layout, cost, part});
+        size_t anyWidthHash = Hash(text, font, AnyWidth(settings));
+        m_recent.push_front(Entry{hash, anyWidthHash, text, pango_font_description_copy(font),
+                                  settings, layout, cost, part});
         m_index.emplace(hash, m_recent.begin());
+        m_indexAnyWidth.emplace(anyWidthHash, m_recent.begin());
         return PANGO_LAYOUT(g_object_ref(layout));
     }
 
@@ -412,6 +455,41 @@ private:
         return layout;
     }
 
+    // A text of one line, left-aligned and not cut, is laid out alike at every width it
+    // fits: a layout of it at another width serves (texts are measured unbounded and drawn
+    // in their cells, and one text is drawn in cells of several widths).
+    static bool LaysOutAlikeAtAnyWidth(const LayoutSettings& settings) {
+        return settings.alignment == PANGO_ALIGN_LEFT && !settings.autoDirection &&
+               settings.ellipsize == PANGO_ELLIPSIZE_NONE && settings.height < 0;
+    }
+    static LayoutSettings AnyWidth(LayoutSettings settings) {
+        settings.width = -1;
+        return settings;
+    }
+
+    // A layout of the text that is one line no wider than the settings' width (with
+    // room to spare: Pango decides a line that fills it exactly), made at another width.
+    PangoLayout* FindOneLineAtOtherWidth(const std::string& text, const PangoFontDescription* font,
+                                         const LayoutSettings& settings) {
+        // Texts whose long words could be broken into lines of their own are left alone.
+        if (!LaysOutAlikeAtAnyWidth(settings) || text.size() >= size_t(kLongWordCharacters))
+            return nullptr;
+        LayoutSettings anyWidth = AnyWidth(settings);
+        auto [first, last] = m_indexAnyWidth.equal_range(Hash(text, font, anyWidth));
+        for (auto it = first; it != last; ++it) {
+            const Entry& entry = *it->second;
+            if (entry.part.lines >= 0 || !(AnyWidth(entry.settings) == anyWidth) ||
+                entry.text != text || !pango_font_description_equal(entry.pFont, font))
+                continue;
+            const std::vector<LineBox>& lines = GetLineBoxes(entry.pLayout);
+            if (lines.size() != 1 || lines[0].overflowed ||
+                (settings.width >= 0 && lines[0].width >= settings.width))
+                continue;
+            return PANGO_LAYOUT(g_object_ref(entry.pLayout));
+        }
+        return nullptr;
+    }
+
     // A bound in bytes rather than layouts, so that a long document's texts (a 300-line
     // invoice lays out about 1,800) are still there when it is drawn again. What an
     // entry holds, roughly: the text, Pango's items, glyphs and clusters for it, and
@@ -422,6 +500,7 @@ private:
 
     struct Entry {
         size_t hash;
+        size_t anyWidthHash;
         std::string text;
         PangoFontDescription* pFont;
         LayoutSettings settings;
@@ -450,14 +529,20 @@ private:
         pango_font_description_free(entry.pFont);
     }
 
+    using Index = std::unordered_multimap<size_t, Recent::iterator>;
+    static void Unindex(Index& index, size_t hash, Recent::iterator entry) {
+        auto [first, last] = index.equal_range(hash);
+        for (auto it = first; it != last; ++it)
+            if (it->second == entry) {
+                index.erase(it);
+                return;
+            }
+    }
+
     void EvictOldest() {
         auto oldest = std::prev(m_recent.end());
-        auto [first, last] = m_index.equal_range(oldest->hash);
-        for (auto it = first; it != last; ++it)
-            if (it->second == oldest) {
-                m_index.erase(it);
-                break;
-            }
+        Unindex(m_index, oldest->hash, oldest);
+        Unindex(m_indexAnyWidth, oldest->anyWidthHash, oldest);
         m_totalCost -= oldest->cost;
         Release(*oldest);
         m_recent.erase(oldest);
@@ -465,7 +550,9 @@ private:
 
     // Most recently used first.
     Recent m_recent;
-    std::unordered_multimap<size_t, Recent::iterator> m_index;
+    Index m_index;
+    // The same entries by all but their width.
+    Index m_indexAnyWidth;
     size_t m_totalCost = 0;
 };
 
@@ -473,45 +560,6 @@ PangoLayout* GetThreadLayout(const std::string& text, const PangoFontDescription
                              const LayoutSettings& settings, bool leadingLines, LayoutPart& part) {
     thread_local ThreadLayoutCache cache;
     return cache.Get(text, font, settings, leadingLines, part);
-}
-
-// A line of a layout as measures see it (Pango units): its bottom, its width and whether
-// it is wider than Pango can sum, and where it ends in the layout's text.
-struct LineBox {
-    int bottom;
-    int width;
-    bool overflowed;
-    int end;
-};
-
-// The lines of the layout, worked out once per layout: a layout never changes once made,
-// and one is measured, fitted and drawn many times.
-const std::vector<LineBox>& GetLineBoxes(PangoLayout* layout) {
-    static const GQuark key = g_quark_from_static_string("tallion-line-boxes");
-    using Boxes = std::vector<LineBox>;
-    if (auto* boxes = static_cast<Boxes*>(g_object_get_qdata(G_OBJECT(layout), key)))
-        return *boxes;
-    auto* boxes = new Boxes;
-    PangoLayoutIter* it = pango_layout_get_iter(layout);
-    do {
-        PangoRectangle line;
-        pango_layout_iter_get_line_extents(it, nullptr, &line);
-        // A line wider than Pango can sum has no width, or a negative one (with ink that
-        // has none, or a negative one): it is wider than any box.
-        bool overflowed = line.width < 0;
-        if (line.width == 0) {
-            PangoRectangle ink;
-            pango_layout_iter_get_line_extents(it, &ink, nullptr);
-            overflowed = ink.width < 0;
-        }
-        PangoLayoutLine* shown = pango_layout_iter_get_line_readonly(it);
-        boxes->push_back(
-            {line.y + line.height, line.width, overflowed, shown->start_index + shown->length});
-    } while (pango_layout_iter_next_line(it));
-    pango_layout_iter_free(it);
-    g_object_set_qdata_full(G_OBJECT(layout), key, boxes,
-                            [](gpointer p) { delete static_cast<Boxes*>(p); });
-    return *boxes;
 }
 
 PangoAlignment ToPangoAlignment(int alignmentX) {

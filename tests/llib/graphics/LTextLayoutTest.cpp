@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -280,6 +281,41 @@ TEST(LTextMeasure, ReusedLayoutsAnswerForTheSettingsAsked) {
     Size again = Measure(context, kMixed, narrow, wrap);
     EXPECT_FLOAT_EQ(again.width, first.width);
     EXPECT_FLOAT_EQ(again.height, first.height);
+}
+
+// A text of one line laid out once serves the other widths it fits: measured after it was
+// laid out unbounded and at other widths, each width (wider, just as wide, narrower, in
+// each alignment) answers as on a thread that laid out nothing before.
+TEST(LTextMeasure, OneLineLaidOutAtOtherWidthsAnswersAsAFreshLayout) {
+    LPaintContext context;
+    UseHelvetica(context);
+    const std::string text = std::string(kMixed) + " one line";
+    float natural = Measure(context, text.c_str(), kUnbounded, kOneLine).width;
+    struct Case {
+        float width;
+        int alignmentX;
+    } cases[] = {{natural + 40, 0}, {natural + 1, 0}, {natural, 0},  {natural - 1, 0},
+                 {natural / 2, 0},  {natural + 40, 1}, {natural + 40, 2}, {natural / 2, 2}};
+    auto measure = [&](const LPaintContext& c, const Case& k) {
+        LDrawTextFormat format(k.alignmentX, 0, kLTextWrap, kLTextTrimWord);
+        return Measure(c, text.c_str(), LBoundingBox2T<float>(0, 0, k.width, FLT_MAX), format);
+    };
+    std::vector<Size> reused;
+    for (const Case& k : cases)
+        reused.push_back(measure(context, k));
+    // Each on a thread of its own: no layout of the text at another width.
+    std::vector<Size> fresh;
+    for (const Case& k : cases)
+        std::thread([&] {
+            LPaintContext alone;
+            UseHelvetica(alone);
+            fresh.push_back(measure(alone, k));
+        }).join();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_FLOAT_EQ(reused[i].width, fresh[i].width) << i;
+        EXPECT_FLOAT_EQ(reused[i].height, fresh[i].height) << i;
+    }
+    EXPECT_GT(reused[3].height, reused[2].height);
 }
 
 // A long word cut page by page, as a table cell is: each page's part is fitted on a longer
