@@ -1,10 +1,10 @@
 #include "llib/qt/LCocoaDateTime.h"
 
 #include "llib/gen/LClock.h"
-#include "llib/qt/LCocoaTooltip.h"
 #include "llib/qt/LMacWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendar>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -29,8 +29,6 @@ constexpr char16_t kFullWidthLast = 0xFF5E;
 constexpr char16_t kFullWidthOffset = 0xFEE0;
 // More than any date needs; a longer paste is refused with its beginning shown.
 constexpr qsizetype kMostPastedChars = 40;
-// The name Qt gives the paste item of a text field's menu.
-constexpr const char* kPasteActionName = "edit-paste";
 
 // Full-width digits and signs as their ASCII forms.
 QChar Folded(QChar c) {
@@ -61,6 +59,47 @@ void FieldOrder(const QString& format, LDatePart (&order)[3]) {
               [](const Found& a, const Found& b) { return a.at < b.at; });
     for (size_t i = 0; i < 3; ++i)
         order[i] = found[i].part;
+}
+
+// Watches the program's mouse presses after a refusal: any but the press whose focus change
+// made the refusal means the user has clicked past its message.
+class RefusalPressWatcher : public QObject {
+public:
+    static constexpr const char* kName = "refusalPressWatcher";
+
+    explicit RefusalPressWatcher(QObject* picker)
+        : QObject(picker), m_madeByPress(QGuiApplication::mouseButtons() != Qt::NoButton) {
+        setObjectName(QLatin1String(kName));
+        qApp->installEventFilter(this);
+    }
+    bool IsClickedPast() const { return m_clickedPast; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (m_clickedPast || (event->type() != QEvent::MouseButtonPress &&
+                              event->type() != QEvent::MouseButtonDblClick))
+            return false;
+        // One press reaches the filter once for each widget it is offered to.
+        const quint64 stamp = static_cast<QMouseEvent*>(event)->timestamp();
+        if (m_madeByPress && (!m_causeSeen || stamp == m_cause)) {
+            m_causeSeen = true;
+            m_cause = stamp;
+            return false;
+        }
+        m_clickedPast = true;
+        return false;
+    }
+
+private:
+    const bool m_madeByPress;
+    bool m_causeSeen = false;
+    quint64 m_cause = 0;
+    bool m_clickedPast = false;
+};
+
+void ForgetRefusalPresses(QObject* picker) {
+    delete picker->findChild<QObject*>(QLatin1String(RefusalPressWatcher::kName),
+                                       Qt::FindDirectChildrenOnly);
 }
 
 } // namespace
@@ -121,7 +160,9 @@ time_t LCocoaDateTimeImpl::getDateTime() const {
 bool LCocoaDateTimeImpl::recallRefusal() {
     if (m_typing)
         takeTyped();
-    if (m_refused.isEmpty() || !isRefusalShown()) {
+    const bool stands = !m_refused.isEmpty() && isRefusalStanding();
+    ForgetRefusalPresses(this);
+    if (!stands) {
         m_refused.clear();
         return false;
     }
@@ -186,11 +227,12 @@ void LCocoaDateTimeImpl::beginTyping(LDatePart part) {
         pWindow->BubbleTipHide();
 }
 
-bool LCocoaDateTimeImpl::isRefusalShown() const {
-    if (!pWindow || !pWindow->IsWindowValid())
-        return false;
-    const auto& tip = pWindow->bubbleTip;
-    return tip.pControl == this && tip.pPanel && tip.pPanel->isShown();
+// Until the user clicks past it (the press that made it aside), the refusal stands; its
+// message may be gone already, hidden by that very press.
+bool LCocoaDateTimeImpl::isRefusalStanding() const {
+    auto* watcher = static_cast<RefusalPressWatcher*>(
+        findChild<QObject*>(QLatin1String(RefusalPressWatcher::kName), Qt::FindDirectChildrenOnly));
+    return watcher && !watcher->IsClickedPast();
 }
 
 void LCocoaDateTimeImpl::showTyped() {
@@ -230,6 +272,8 @@ bool LCocoaDateTimeImpl::takeTyped() {
         }
     }
     m_refused = typed;
+    ForgetRefusalPresses(this);
+    new RefusalPressWatcher(this);
     showRefusal();
     return false;
 }
@@ -326,14 +370,15 @@ bool LCocoaDateTimeImpl::eventFilter(QObject* watched, QEvent* event) {
             break;
         watched->removeEventFilter(this);
         if (auto* menu = qobject_cast<QMenu*>(watched)) {
-            for (QAction* action : menu->actions()) {
-                if (action->objectName() != QLatin1String(kPasteActionName))
-                    continue;
-                QObject::disconnect(action, &QAction::triggered, lineEdit(), nullptr);
-                QObject::connect(action, &QAction::triggered, this, [this] {
-                    paste(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
-                });
-            }
+            // The paste item is the one that pastes into the text field (connected by name
+            // or by pointer, as the Qt version has it).
+            for (QAction* action : menu->actions())
+                if (QObject::disconnect(action, &QAction::triggered, lineEdit(),
+                                        &QLineEdit::paste) ||
+                    QObject::disconnect(action, SIGNAL(triggered()), lineEdit(), SLOT(paste())))
+                    QObject::connect(action, &QAction::triggered, this, [this] {
+                        paste(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+                    });
         }
         break;
     default:

@@ -40,8 +40,8 @@ public:
     time_t getDateTime() const;
 
     // Takes what is being typed, as leaving the picker does; then, after a typed date was
-    // refused and while its message is still shown, shows the message again and answers
-    // true, once. A refusal the user has clicked past holds nothing.
+    // refused and until the user acts on the picker again, shows the message again and
+    // answers true, once. A refusal the user has clicked past holds nothing.
     bool recallRefusal();
 
 protected:
@@ -60,7 +60,7 @@ private:
     // Adds pasted text, all of it; false when the picker shows no date.
     bool paste(const QString& text);
     void beginTyping(LDatePart part);
-    bool isRefusalShown() const;
+    bool isRefusalStanding() const;
     // Reads what was typed; false when it was refused.
     bool takeTyped();
     void cancelTyping();

@@ -407,8 +407,10 @@ TEST(DatePicker, PastedTextIsReadAsTypedText) {
                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                 if (!menu)
                     return;
+
                 for (QAction* action : menu->actions())
-                    if (action->objectName() == QLatin1String("edit-paste")) {
+                    // The item with the paste key, in whatever language.
+                    if (action->text().endsWith(QLatin1String("\tCtrl+V"))) {
                         pasted = true;
                         action->trigger();
                     }
