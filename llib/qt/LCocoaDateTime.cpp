@@ -3,11 +3,16 @@
 #include "llib/gen/LClock.h"
 #include "llib/qt/LMacWindow.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCalendar>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QWheelEvent>
@@ -22,6 +27,8 @@ constexpr int kBubbleError = 2;
 constexpr char16_t kFullWidthFirst = 0xFF01;
 constexpr char16_t kFullWidthLast = 0xFF5E;
 constexpr char16_t kFullWidthOffset = 0xFEE0;
+// More than any date needs; a longer paste is refused with its beginning shown.
+constexpr qsizetype kMostPastedChars = 40;
 
 // Full-width digits and signs as their ASCII forms.
 QChar Folded(QChar c) {
@@ -54,6 +61,47 @@ void FieldOrder(const QString& format, LDatePart (&order)[3]) {
         order[i] = found[i].part;
 }
 
+// Watches the program's mouse presses after a refusal: any but the press whose focus change
+// made the refusal means the user has clicked past its message.
+class RefusalPressWatcher : public QObject {
+public:
+    static constexpr const char* kName = "refusalPressWatcher";
+
+    explicit RefusalPressWatcher(QObject* picker)
+        : QObject(picker), m_madeByPress(QGuiApplication::mouseButtons() != Qt::NoButton) {
+        setObjectName(QLatin1String(kName));
+        qApp->installEventFilter(this);
+    }
+    bool IsClickedPast() const { return m_clickedPast; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (m_clickedPast || (event->type() != QEvent::MouseButtonPress &&
+                              event->type() != QEvent::MouseButtonDblClick))
+            return false;
+        // One press reaches the filter once for each widget it is offered to.
+        const quint64 stamp = static_cast<QMouseEvent*>(event)->timestamp();
+        if (m_madeByPress && (!m_causeSeen || stamp == m_cause)) {
+            m_causeSeen = true;
+            m_cause = stamp;
+            return false;
+        }
+        m_clickedPast = true;
+        return false;
+    }
+
+private:
+    const bool m_madeByPress;
+    bool m_causeSeen = false;
+    quint64 m_cause = 0;
+    bool m_clickedPast = false;
+};
+
+void ForgetRefusalPresses(QObject* picker) {
+    delete picker->findChild<QObject*>(QLatin1String(RefusalPressWatcher::kName),
+                                       Qt::FindDirectChildrenOnly);
+}
+
 } // namespace
 
 LCocoaDateTimeImpl::LCocoaDateTimeImpl(const QRect& rect, LMacWindow* window, QWidget* parent)
@@ -65,6 +113,8 @@ LCocoaDateTimeImpl::LCocoaDateTimeImpl(const QRect& rect, LMacWindow* window, QW
     setTimeSpec(Qt::LocalTime);
     setDatePickerElements(kLDatePickerYearMonthDay);
     setDateTime(LClockGetTime());
+    // The middle button and the menu paste into the text field itself.
+    lineEdit()->installEventFilter(this);
     QObject::connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] {
         if (bDisableChangedCmd)
             return;
@@ -110,8 +160,12 @@ time_t LCocoaDateTimeImpl::getDateTime() const {
 bool LCocoaDateTimeImpl::recallRefusal() {
     if (m_typing)
         takeTyped();
-    if (m_refused.isEmpty())
+    const bool stands = !m_refused.isEmpty() && isRefusalStanding();
+    ForgetRefusalPresses(this);
+    if (!stands) {
+        m_refused.clear();
         return false;
+    }
     setFocus(Qt::OtherFocusReason);
     showRefusal();
     m_refused.clear();
@@ -139,16 +193,46 @@ bool LCocoaDateTimeImpl::type(const QString& text) {
         const Section section = currentSection();
         if (section != YearSection && section != MonthSection && section != DaySection)
             return false;
-        m_typing = true;
-        m_typed.clear();
-        m_typedPart = partOf(section);
-        m_refused.clear();
-        if (pWindow)
-            pWindow->BubbleTipHide();
+        beginTyping(partOf(section));
     }
     m_typed += folded;
     showTyped();
     return true;
+}
+
+bool LCocoaDateTimeImpl::paste(const QString& text) {
+    if (!(m_elements & kLDatePickerYearMonthDay))
+        return false;
+    QString folded;
+    for (QChar c : text.simplified())
+        folded += Folded(c);
+    if (folded.size() > kMostPastedChars)
+        folded.truncate(folded.at(kMostPastedChars - 1).isHighSurrogate() ? kMostPastedChars - 1
+                                                                          : kMostPastedChars);
+    if (folded.isEmpty())
+        return true;
+    if (!m_typing)
+        beginTyping(partOf(currentSection()));
+    m_typed += folded;
+    showTyped();
+    return true;
+}
+
+void LCocoaDateTimeImpl::beginTyping(LDatePart part) {
+    m_typing = true;
+    m_typed.clear();
+    m_typedPart = part;
+    m_refused.clear();
+    if (pWindow)
+        pWindow->BubbleTipHide();
+}
+
+// Until the user clicks past it (the press that made it aside), the refusal stands; its
+// message may be gone already, hidden by that very press.
+bool LCocoaDateTimeImpl::isRefusalStanding() const {
+    auto* watcher = static_cast<RefusalPressWatcher*>(
+        findChild<QObject*>(QLatin1String(RefusalPressWatcher::kName), Qt::FindDirectChildrenOnly));
+    return watcher && !watcher->IsClickedPast();
 }
 
 void LCocoaDateTimeImpl::showTyped() {
@@ -188,6 +272,8 @@ bool LCocoaDateTimeImpl::takeTyped() {
         }
     }
     m_refused = typed;
+    ForgetRefusalPresses(this);
+    new RefusalPressWatcher(this);
     showRefusal();
     return false;
 }
@@ -202,6 +288,11 @@ void LCocoaDateTimeImpl::showRefusal() {
 
 void LCocoaDateTimeImpl::keyPressEvent(QKeyEvent* event) {
     if (!isEnabled()) {
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste) &&
+        paste(QGuiApplication::clipboard()->text(QClipboard::Clipboard))) {
         event->accept();
         return;
     }
@@ -252,6 +343,48 @@ void LCocoaDateTimeImpl::inputMethodEvent(QInputMethodEvent* event) {
         return;
     }
     QDateTimeEdit::inputMethodEvent(event);
+}
+
+bool LCocoaDateTimeImpl::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
+        // The selection pasted with the middle button, where the system has one.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (watched == lineEdit() && mouse->button() == Qt::MiddleButton && isEnabled() &&
+            clipboard->supportsSelection() &&
+            lineEdit()->rect().contains(mouse->position().toPoint()) &&
+            paste(clipboard->text(QClipboard::Selection)))
+            return true;
+        break;
+    }
+    case QEvent::ChildAdded:
+        // The field's menu is made anew each time, its items after this: its paste item is
+        // set as it shows.
+        if (QObject* child = static_cast<QChildEvent*>(event)->child();
+            watched == lineEdit() && child->isWidgetType())
+            child->installEventFilter(this);
+        break;
+    case QEvent::Show:
+        if (watched == lineEdit())
+            break;
+        watched->removeEventFilter(this);
+        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+            // The paste item is the one that pastes into the text field (connected by name
+            // or by pointer, as the Qt version has it).
+            for (QAction* action : menu->actions())
+                if (QObject::disconnect(action, &QAction::triggered, lineEdit(),
+                                        &QLineEdit::paste) ||
+                    QObject::disconnect(action, SIGNAL(triggered()), lineEdit(), SLOT(paste())))
+                    QObject::connect(action, &QAction::triggered, this, [this] {
+                        paste(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+                    });
+        }
+        break;
+    default:
+        break;
+    }
+    return QDateTimeEdit::eventFilter(watched, event);
 }
 
 void LCocoaDateTimeImpl::mousePressEvent(QMouseEvent* event) {
