@@ -104,6 +104,9 @@ void LCustomerListWindow::InitDialog() {
     LListWindowBase::InitDialog();
     if (!IsSelectMode())
         EnableMenuItem(kLCustomerListCmImportBusiness, LQVMultiBusinessCheck());
+    // The statement button's arrow offers every way out; the button itself uses the
+    // customer's preferred one.
+    HandleToolBarItemDropdown(*this, kLCustomerListCmStatement, kLCustomerListCmStatementMenu);
     LVExtColumnHandlerInitFromWindow(this, kLCustomerListView, kDropDownCells, false);
     LVExtColumnHandlerInitDropDownHandlerFromWindow(this, kLCustomerListView, kDropDownCells);
     LListViewAlternateColorHandler().LVAlternateColorInit(this, kLCustomerListView,

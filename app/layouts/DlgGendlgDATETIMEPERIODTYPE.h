@@ -22,14 +22,15 @@ inline constexpr int kIdTypeKindLabel = 110;
 template <class TDialog>
 void DlgGendlgDATETIMEPERIODTYPE(TDialog& d, int x, int y, bool withButtons) {
     d.AddGroup(kIdTypeGroup, "期間を選択", x + 18, y + 14, 444, 154);
-    d.AddPullDownList(kIdTypePresets, x + 240, y + 40, 208, 21);
-    d.AddStatic(kIdTypePresetsLabel, "期間を選択：", LStaticFlags(), x + 30, y + 42, 209, 21);
+    // The pull-downs take the width the labels leave: the longest kind of report shows whole.
+    d.AddPullDownList(kIdTypePresets, x + 150, y + 40, 298, 21);
+    d.AddStatic(kIdTypePresetsLabel, "期間を選択：", LStaticFlags(), x + 30, y + 42, 119, 21);
     d.AddStatic(kIdTypeStartLabel, "開始日：", LStaticFlags(), x + 30, y + 72, 273, 21);
     d.AddDateTime(kIdTypeStart, x + 304, y + 70, 144, LDateTimeFlags(), 0);
     d.AddStatic(kIdTypeEndLabel, "終了日：", LStaticFlags(), x + 30, y + 104, 273, 21);
     d.AddDateTime(kIdTypeEnd, x + 304, y + 102, 144, LDateTimeFlags(), 0);
-    d.AddPullDownList(kIdTypeKind, x + 240, y + 134, 208, 21);
-    d.AddStatic(kIdTypeKindLabel, "報告書の種類:", LStaticFlags(), x + 30, y + 136, 209, 21);
+    d.AddPullDownList(kIdTypeKind, x + 150, y + 134, 298, 21);
+    d.AddStatic(kIdTypeKindLabel, "報告書の種類:", LStaticFlags(), x + 30, y + 136, 119, 21);
     if (!withButtons)
         return;
     d.AddHelp(x + 18, y + 178);

@@ -137,10 +137,15 @@ LCocoaToolbarItemImpl* LCocoaToolbarImpl::createItem(size_t index) {
         return item;
     }
     QToolButton* button;
-    if (IsSplitKind(record->nType) || IsWholeKind(record->nType))
-        button = new LCocoaDropDownButton(tlbr, IsWholeKind(record->nType));
-    else
+    if (IsSplitKind(record->nType) || IsWholeKind(record->nType)) {
+        auto* dropDown = new LCocoaDropDownButton(tlbr, IsWholeKind(record->nType));
+        // Until the window names another, the arrow sends the item's own command, which
+        // for a whole drop-down opens its menu.
+        dropDown->setDropDownCommand(record->iCommand);
+        button = dropDown;
+    } else {
         button = new QToolButton(tlbr);
+    }
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(kIconSize, kIconSize));
     button->setAutoRaise(true);

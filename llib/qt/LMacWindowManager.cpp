@@ -2,6 +2,7 @@
 
 #include "llib/graphics/LGuiFont.h"
 #include "llib/qt/LKeyHandler.h"
+#include "llib/qt/LMenuBarEscape.h"
 #include "llib/qt/LMacWindow.h"
 #include "llib/qt/LMouseHandler.h"
 #include "llib/qt/LOwnPopupFocus.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QShowEvent>
 #include <QWindowStateChangeEvent>
 
@@ -248,6 +250,7 @@ void LCocoaWindowImpl::SetMenuBarWidget(QWidget* menuBar) {
     if (menuBar) {
         menuBar->setParent(this);
         menuBar->show();
+        LMenuBarEscape::Install(qobject_cast<QMenuBar*>(menuBar));
     }
     resize(width(), MenuBarHeight() + ToolBarHeight() + content);
     LayoutBars();

@@ -13,10 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -130,6 +133,47 @@ TEST_F(FrameWindowTest, ToolBarKeepsTheFrameAndKeysSendCommands) {
     EXPECT_TRUE(frame.IsToolBarItemEnabled(kCmNewRecord));
     EXPECT_NE(std::find(frame.commands.begin(), frame.commands.end(), kCmNewRecord),
               frame.commands.end());
+}
+
+// A menu of the bar closed with Escape gives the keys back at once: the list has the
+// focus again, the bar highlights nothing, and Ctrl+N reaches the window's key map.
+TEST_F(FrameWindowTest, EscapeFromAMenuGivesTheKeysBackToTheWindow) {
+    static const LMenuItem kMenu[] = {
+        {-1, "ファイル(&F)", -1}, {kCmNewRecord, "新規", -1}, {-1, nullptr, -1}};
+    static const LKeyToCommandMap kKeys[] = {{LKey(kLKeyCommand | 'N', false), kCmNewRecord}};
+    static const LToolBar::ToolBarItem kItems[] = {{0, kCmNewRecord, 0, "New", "新規", "新規作成"}};
+    TestFrame frame;
+    QWidget* focusAfter = nullptr;
+    QWidget* list = nullptr;
+    QAction* highlighted = nullptr;
+    frame.whenRunning = [&](TestFrame& f) {
+        f.SetMenu(kMenu, std::size(kMenu), kKeys, std::size(kKeys));
+        f.SetToolBar(f, kItems, std::size(kItems), kKeys, std::size(kKeys));
+        QMenuBar* bar = qobject_cast<QMenuBar*>(f.windowMenu.pNSMenu);
+        ASSERT_TRUE(bar);
+        QApplication::setActiveWindow(f.pCocoaWindow);
+        list = f.GetControl(kList);
+        list->setFocus();
+        Settle();
+        QMenu* file = LCocoaMenuImpl::getSubmenu(bar, "ファイル");
+        ASSERT_TRUE(file);
+        // What a click on the menu's title does.
+        bar->setActiveAction(file->menuAction());
+        Settle();
+        ASSERT_EQ(QApplication::activePopupWidget(), file);
+        QTest::keyClick(file, Qt::Key_Escape);
+        Settle();
+        focusAfter = QApplication::focusWidget();
+        highlighted = bar->activeAction();
+        QTest::keyClick(focusAfter ? focusAfter : f.pCocoaWindow, Qt::Key_N,
+                        Qt::ControlModifier);
+        Settle();
+        f.SendCommand(kCmFrameClose);
+    };
+    frame.Open(owner.hWindow, "", 60, 20, 40, 15);
+    EXPECT_EQ(focusAfter, list);
+    EXPECT_EQ(highlighted, nullptr);
+    EXPECT_EQ(std::count(frame.commands.begin(), frame.commands.end(), kCmNewRecord), 1);
 }
 
 // The standard commands reach their hooks; unset hooks and unset addresses do nothing.

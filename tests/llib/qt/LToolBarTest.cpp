@@ -143,6 +143,7 @@ TEST_F(ToolBarTest, ClicksSendCommandsByHitZone) {
         Row(0, 21, "plain", "送信"),
         Row(3, 22, "split", "作成"),
         Row(16, 23, "whole", "表示"),
+        Row(16, 24, "whole-own", "保存"),
     };
     window.SetToolBarName("Zones");
     window.SetToolBar(window, rows, std::size(rows), nullptr, 0);
@@ -164,6 +165,8 @@ TEST_F(ToolBarTest, ClicksSendCommandsByHitZone) {
         {split, 43, 22},
         {split, 2, 22},
         {whole, 2, 23},
+        // A whole drop-down the window named no command for sends its own.
+        {window.Button("保存"), 50, 24},
     };
     for (const Case& c : cases) {
         window.commands.clear();

@@ -14,10 +14,8 @@ wait_for '^ready'
 sleep 0.5
 import -window root "$out/sample_menus.png"
 win=$(sed -n 's/^ready //p' "$log")
-# Escape closes the menu, a second one leaves the menu bar's keyboard mode; Ctrl+N then
-# reaches the window's key map.
-xdotool key Escape
-sleep 0.3
+# Escape closes the menu and gives the keys back to the window: Ctrl+N then reaches the
+# window's key map.
 xdotool key Escape
 sleep 0.3
 import -window root "$out/sample_menus_toolbar.png"

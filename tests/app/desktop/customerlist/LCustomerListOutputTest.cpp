@@ -199,6 +199,34 @@ TEST_F(LCustomerListOutputTest, MailMergeExportsTheSelectedCustomers) {
     EXPECT_EQ(text.find("伊藤商店"), std::string::npos) << text;
 }
 
+// The tool bar's arrows, clicked and pressed and held: the statement's arrow offers every
+// way out (its button itself takes the customer's preferred one), the save arrow the
+// report's formats.
+TEST_F(LCustomerListOutputTest, ToolBarArrowsOpenTheirMenus) {
+    const std::string csv = m_folder + "/arrow.csv";
+    for (int round = 0; round < 2; ++round) {
+        Kit().Answer("印刷プレビュー", "Fax");
+        Kit().When("明細書期間", [](UserSteps& period) { period.Press(kCmCancel); });
+        Kit().Answer("CSVで保存", "CSVで保存");
+        Kit().AnswerPath("CSVで保存", csv);
+    }
+    WithCustomers({"ABC商事"}, [&](UserSteps& list) {
+        for (const bool hold : {false, true}) {
+            list.ToolBarArrow("明細書", hold);
+            list.ToolBarArrow("保存", hold);
+        }
+    });
+    const std::vector<std::string> statement{"印刷", "印刷プレビュー", "電子メール", "Fax",
+                                             "PDFで保存"};
+    const std::vector<std::string> save{"PDFで保存", "CSVで保存"};
+    std::vector<std::vector<std::string>> menus;
+    for (const AskedQuestion& question : Kit().Questions())
+        if (question.kind == LGuiQuestionKind::kPopupMenu)
+            menus.push_back(question.choices);
+    EXPECT_EQ(menus, (std::vector<std::vector<std::string>>{statement, save, statement, save}));
+    EXPECT_NE(FileText(csv).find("ABC商事"), std::string::npos);
+}
+
 // The statement button: fax for method 3, e-mail for 2, print otherwise.
 TEST_F(LCustomerListOutputTest, StatementCommandFollowsThePreferredMethod) {
     const std::pair<int, int> cases[] = {{0, kLCustomerListCmStatementPrint},

@@ -274,6 +274,24 @@ TEST_F(LInvoiceListOutputTest, PreviewRefillsTheList) {
     });
 }
 
+// The packing-slip button is all arrow: clicked or pressed and held, it opens its menu.
+TEST_F(LInvoiceListOutputTest, PackingSlipArrowOpensItsMenu) {
+    for (int round = 0; round < 2; ++round) {
+        Kit().Answer("梱包明細書を印刷", "梱包明細書のプレビューを表示");
+        Kit().When("プレビュー", [](UserSteps& preview) { preview.Key(Qt::Key_Escape); });
+    }
+    WithRows({1}, [&](UserSteps& list) {
+        list.ToolBarArrow("梱包明細書");
+        list.ToolBarArrow("梱包明細書", true);
+    });
+    const std::vector<std::string> menu{"梱包明細書のプレビューを表示", "梱包明細書を印刷",
+                                        "梱包明細書をメールで送信", "梱包明細書をFaxで送信",
+                                        "PDFとして保存"};
+    ASSERT_EQ(Kit().Questions().size(), 2u);
+    for (const AskedQuestion& question : Kit().Questions())
+        EXPECT_EQ(question.choices, menu);
+}
+
 // Packing slips of two rows from the packing-slip button's menu, into a folder that holds
 // one of them: the slips ask file by file, so the question comes once, for that file;
 // "キャンセル" keeps it and the other is still written.

@@ -6,9 +6,11 @@
 #include "llib/qt/LCocoaListView.h"
 #include "llib/qt/LCocoaListViewDelegate.h"
 #include "llib/qt/LCocoaTextField.h"
+#include "llib/qt/LCocoaToolbarImpl.h"
 #include "llib/qt/LCocoaTooltip.h"
 #include "llib/qt/LMacWindow.h"
 #include "llib/qt/LMacWindowManager.h"
+#include "llib/qt/LToolBar.h"
 #include "tests/app/desktop/kit/DesktopKit.h"
 
 #include <gtest/gtest.h>
@@ -460,6 +462,28 @@ void UserSteps::Press(int id) {
         return;
     }
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, HitPoint(button));
+    Done();
+}
+
+void UserSteps::ToolBarArrow(const std::string& label, bool hold) {
+    auto* bar = dynamic_cast<LToolBar*>(&m_window);
+    QToolButton* button = nullptr;
+    if (IsOpen() && bar && bar->pCocoaToolbar)
+        for (QToolButton* candidate : bar->pCocoaToolbar->buttons())
+            if (candidate->text().toStdString() == label)
+                button = candidate;
+    if (!button || !button->isVisible() || !button->isEnabled()) {
+        ADD_FAILURE() << "tool-bar arrow of «" << label << "»: no usable button";
+        return;
+    }
+    const QPoint arrow(button->width() - 3, button->height() / 2);
+    if (hold) {
+        QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, arrow);
+        m_kit.AfterStep();
+        QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, arrow);
+    } else {
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, arrow);
+    }
     Done();
 }
 

@@ -62,6 +62,9 @@ public:
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Clicks a button ('ok  ', 'not!' and command ids alike).
     void Press(int id);
+    // Clicks the drop-down arrow of the tool-bar button with that label (its right edge),
+    // or presses it, lets the loop run, and releases it there (press and hold).
+    void ToolBarArrow(const std::string& label, bool hold = false);
     // Clicks the up or down arrow of a number field with arrows.
     void Arrow(int id, bool up);
     // Sizes the client area and waits (at most 5 s) until a window manager has applied

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 namespace tallion_test {
 namespace {
 
@@ -95,6 +97,10 @@ TEST_F(ReportPromptsTest, PeriodsRememberedPerClass) {
     // Another class opens on this month, and remembers the kind.
     Kit().When(kDlgGendlgDATETIMEPERIODTYPECaption, [](UserSteps& dialog) {
         EXPECT_EQ(dialog.Text(kIdTypePresets), "今月");
+        // Every kind shows whole, the longest too, and so do the labels.
+        for (const int id : {kIdTypeKind, kIdTypePresets, kIdTypeKindLabel, kIdTypePresetsLabel})
+            if (QWidget* control = dialog.Control(id))
+                EXPECT_GE(control->width(), control->sizeHint().width()) << id;
         dialog.Choose(kIdTypeKind, "現金（支払済み）");
         dialog.Press(kCmOk);
     });
