@@ -160,6 +160,7 @@ public:
     int GetDefaultTaxRate(double& rate, double& rate2, bool& compound) const override {
         return m_lines.GetDefaultTaxRate(rate, rate2, compound);
     }
+    int GetAmountRoundingDigits() const override { return m_lines.GetAmountRoundingDigits(); }
 
 private:
     // LInvItemLinesObserver: the list follows the lines.

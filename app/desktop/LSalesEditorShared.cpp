@@ -26,6 +26,7 @@
 #include "llib/qt/LCocoaEditView.h"
 #include "llib/qt/LDialogMenu.h"
 #include "llib/qt/LMacWindow.h"
+#include "llib/qt/LMainWindow.h"
 
 #include <QStandardPaths>
 
@@ -308,6 +309,11 @@ void LSalesEditorSaveCustomer(LProfile& business, const LSalesCustomerFields& fi
 }
 
 int LSalesEditorAskKeepDraft(QWidget* parent, const char* text) {
+    constexpr int kKeepDraft = 1;
+    // A quit the system asks for (a signal, the log-out) waits on no one: nothing typed is
+    // lost.
+    if (LMainWindow::pInstance && LMainWindow::pInstance->GetShutdownFlag())
+        return kKeepDraft;
     LAlertWithButtonTextAndCheckBox alert(parent, text, "下書きとして保存");
     alert.SetButtonText(1, "保存");
     alert.SetButtonText(2, "キャンセル");

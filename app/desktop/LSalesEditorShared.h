@@ -116,7 +116,7 @@ struct LSalesCustomerFields {
 void LSalesEditorSaveCustomer(LProfile& business, const LSalesCustomerFields& fields);
 
 // The question on cancelling a new document with lines: 1 keep it as a draft, 2 stay in
-// the editor, 3 throw it away.
+// the editor, 3 throw it away. While the system has the program quit, 1 without asking.
 int LSalesEditorAskKeepDraft(QWidget* parent, const char* text);
 
 // The first invoice (drafts first, then recorded ones) whose field names the document key;

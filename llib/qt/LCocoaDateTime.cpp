@@ -1,13 +1,18 @@
 #include "llib/qt/LCocoaDateTime.h"
 
 #include "llib/gen/LClock.h"
+#include "llib/qt/LCocoaTooltip.h"
 #include "llib/qt/LMacWindow.h"
 
+#include <QAction>
 #include <QCalendar>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QWheelEvent>
@@ -22,6 +27,10 @@ constexpr int kBubbleError = 2;
 constexpr char16_t kFullWidthFirst = 0xFF01;
 constexpr char16_t kFullWidthLast = 0xFF5E;
 constexpr char16_t kFullWidthOffset = 0xFEE0;
+// More than any date needs; a longer paste is refused with its beginning shown.
+constexpr qsizetype kMostPastedChars = 40;
+// The name Qt gives the paste item of a text field's menu.
+constexpr const char* kPasteActionName = "edit-paste";
 
 // Full-width digits and signs as their ASCII forms.
 QChar Folded(QChar c) {
@@ -65,6 +74,8 @@ LCocoaDateTimeImpl::LCocoaDateTimeImpl(const QRect& rect, LMacWindow* window, QW
     setTimeSpec(Qt::LocalTime);
     setDatePickerElements(kLDatePickerYearMonthDay);
     setDateTime(LClockGetTime());
+    // The middle button and the menu paste into the text field itself.
+    lineEdit()->installEventFilter(this);
     QObject::connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] {
         if (bDisableChangedCmd)
             return;
@@ -110,8 +121,10 @@ time_t LCocoaDateTimeImpl::getDateTime() const {
 bool LCocoaDateTimeImpl::recallRefusal() {
     if (m_typing)
         takeTyped();
-    if (m_refused.isEmpty())
+    if (m_refused.isEmpty() || !isRefusalShown()) {
+        m_refused.clear();
         return false;
+    }
     setFocus(Qt::OtherFocusReason);
     showRefusal();
     m_refused.clear();
@@ -139,16 +152,45 @@ bool LCocoaDateTimeImpl::type(const QString& text) {
         const Section section = currentSection();
         if (section != YearSection && section != MonthSection && section != DaySection)
             return false;
-        m_typing = true;
-        m_typed.clear();
-        m_typedPart = partOf(section);
-        m_refused.clear();
-        if (pWindow)
-            pWindow->BubbleTipHide();
+        beginTyping(partOf(section));
     }
     m_typed += folded;
     showTyped();
     return true;
+}
+
+bool LCocoaDateTimeImpl::paste(const QString& text) {
+    if (!(m_elements & kLDatePickerYearMonthDay))
+        return false;
+    QString folded;
+    for (QChar c : text.simplified())
+        folded += Folded(c);
+    if (folded.size() > kMostPastedChars)
+        folded.truncate(folded.at(kMostPastedChars - 1).isHighSurrogate() ? kMostPastedChars - 1
+                                                                          : kMostPastedChars);
+    if (folded.isEmpty())
+        return true;
+    if (!m_typing)
+        beginTyping(partOf(currentSection()));
+    m_typed += folded;
+    showTyped();
+    return true;
+}
+
+void LCocoaDateTimeImpl::beginTyping(LDatePart part) {
+    m_typing = true;
+    m_typed.clear();
+    m_typedPart = part;
+    m_refused.clear();
+    if (pWindow)
+        pWindow->BubbleTipHide();
+}
+
+bool LCocoaDateTimeImpl::isRefusalShown() const {
+    if (!pWindow || !pWindow->IsWindowValid())
+        return false;
+    const auto& tip = pWindow->bubbleTip;
+    return tip.pControl == this && tip.pPanel && tip.pPanel->isShown();
 }
 
 void LCocoaDateTimeImpl::showTyped() {
@@ -205,6 +247,11 @@ void LCocoaDateTimeImpl::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::Paste) &&
+        paste(QGuiApplication::clipboard()->text(QClipboard::Clipboard))) {
+        event->accept();
+        return;
+    }
     const bool plain =
         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (plain && type(event->text())) {
@@ -252,6 +299,47 @@ void LCocoaDateTimeImpl::inputMethodEvent(QInputMethodEvent* event) {
         return;
     }
     QDateTimeEdit::inputMethodEvent(event);
+}
+
+bool LCocoaDateTimeImpl::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
+        // The selection pasted with the middle button, where the system has one.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (watched == lineEdit() && mouse->button() == Qt::MiddleButton && isEnabled() &&
+            clipboard->supportsSelection() &&
+            lineEdit()->rect().contains(mouse->position().toPoint()) &&
+            paste(clipboard->text(QClipboard::Selection)))
+            return true;
+        break;
+    }
+    case QEvent::ChildAdded:
+        // The field's menu is made anew each time, its items after this: its paste item is
+        // set as it shows.
+        if (QObject* child = static_cast<QChildEvent*>(event)->child();
+            watched == lineEdit() && child->isWidgetType())
+            child->installEventFilter(this);
+        break;
+    case QEvent::Show:
+        if (watched == lineEdit())
+            break;
+        watched->removeEventFilter(this);
+        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+            for (QAction* action : menu->actions()) {
+                if (action->objectName() != QLatin1String(kPasteActionName))
+                    continue;
+                QObject::disconnect(action, &QAction::triggered, lineEdit(), nullptr);
+                QObject::connect(action, &QAction::triggered, this, [this] {
+                    paste(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+                });
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QDateTimeEdit::eventFilter(watched, event);
 }
 
 void LCocoaDateTimeImpl::mousePressEvent(QMouseEvent* event) {

@@ -8,7 +8,8 @@
 // Digits and separators typed into a date part are gathered as one text and read whole
 // when the user leaves the field, presses Return or any other key (LTypedDate.h): the date
 // typed, or a message at the field that it does not exist and the date shown before.
-// Escape takes the typing back. The arrows still step the selected part.
+// Escape takes the typing back. The arrows still step the selected part. Text pasted (the
+// keys, the field's menu, the middle button) is taken as if typed, whatever it holds.
 
 #include "llib/gen/LTypedDate.h"
 
@@ -39,8 +40,8 @@ public:
     time_t getDateTime() const;
 
     // Takes what is being typed, as leaving the picker does; then, after a typed date was
-    // refused and until the user acts on the picker again, shows the message again and
-    // answers true, once.
+    // refused and while its message is still shown, shows the message again and answers
+    // true, once. A refusal the user has clicked past holds nothing.
     bool recallRefusal();
 
 protected:
@@ -50,11 +51,16 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QValidator::State validate(QString& input, int& pos) const override;
 
 private:
     // Adds typed text when it is digits and separators into a date part; false otherwise.
     bool type(const QString& text);
+    // Adds pasted text, all of it; false when the picker shows no date.
+    bool paste(const QString& text);
+    void beginTyping(LDatePart part);
+    bool isRefusalShown() const;
     // Reads what was typed; false when it was refused.
     bool takeTyped();
     void cancelTyping();

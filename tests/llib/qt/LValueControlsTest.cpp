@@ -10,12 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <ctime>
@@ -359,6 +364,95 @@ TEST(DatePicker, ARefusedDateLeavesNothingBehind) {
             }
             QApplication::processEvents();
             Shows(next == Next::kKeyUp ? shown.addYears(1) : shown);
+        }
+    }
+    LClockUseSystemTime();
+}
+
+// Text pasted over the date, by the keys, by the field's menu or by the middle button where
+// the system has a selection, is read whole as typed text is: a date that does not exist is
+// refused with the date shown before kept, never moved to the month's last day.
+TEST(DatePicker, PastedTextIsReadAsTypedText) {
+    LClockSetFixedTime(1797465600); // 2026-12-17 09:00 in Tokyo
+    LControlTestWindow window;
+    window.Open();
+    auto* picker = new LCocoaDateTimeImpl(QRect(10, 10, 160, 28), &window, window.hWindow);
+    picker->setID(30);
+    window.Add(picker, 30);
+    picker->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    picker->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    auto* edit = picker->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    window.hWindow->show();
+    QApplication::setActiveWindow(window.hWindow->window());
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    enum class Route { kKeys, kShiftInsert, kMenu, kMiddleButton };
+    const auto Paste = [&](Route route, const char* text) {
+        picker->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+        switch (route) {
+        case Route::kKeys:
+            clipboard->setText(QString::fromUtf8(text));
+            QTest::keyClick(picker, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Route::kShiftInsert:
+            clipboard->setText(QString::fromUtf8(text));
+            QTest::keyClick(picker, Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case Route::kMenu: {
+            clipboard->setText(QString::fromUtf8(text));
+            bool pasted = false;
+            QTimer::singleShot(0, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                for (QAction* action : menu->actions())
+                    if (action->objectName() == QLatin1String("edit-paste")) {
+                        pasted = true;
+                        action->trigger();
+                    }
+                menu->close();
+            });
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4),
+                                    picker->mapToGlobal(QPoint(4, 4)));
+            QApplication::sendEvent(picker, &event);
+            EXPECT_TRUE(pasted) << "the menu has its paste item";
+            break;
+        }
+        case Route::kMiddleButton:
+            clipboard->setText(QString::fromUtf8(text), QClipboard::Selection);
+            QTest::mouseClick(edit, Qt::MiddleButton, {}, QPoint(4, edit->height() / 2));
+            break;
+        }
+        QTest::keyClick(picker, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    const struct {
+        const char* pasted;
+        QDate shown; // after Tab
+        bool refused;
+    } rows[] = {
+        {"2026/02/30", QDate(2026, 12, 17), true},
+        {"2026/13/01", QDate(2026, 12, 17), true},
+        {"2027/02/29", QDate(2026, 12, 17), true},
+        {"abc", QDate(2026, 12, 17), true},
+        {" 2026/03/05\n", QDate(2026, 3, 5), false},
+        {"２０２８／０２／２９", QDate(2028, 2, 29), false},
+    };
+    for (Route route : {Route::kKeys, Route::kShiftInsert, Route::kMenu, Route::kMiddleButton}) {
+        if (route == Route::kMiddleButton && !clipboard->supportsSelection())
+            continue;
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.pasted) + " by route " + std::to_string(int(route)));
+            picker->setDateTime(1797465600);
+            Paste(route, row.pasted);
+            EXPECT_EQ(picker->date(), row.shown)
+                << qPrintable(picker->date().toString(Qt::ISODate));
+            EXPECT_EQ(edit->text().toStdString(), row.shown.toString("yyyy/MM/dd").toStdString());
+            const auto& tip = window.bubbleTip;
+            EXPECT_EQ(tip.pControl == picker && tip.pPanel && tip.pPanel->isShown(), row.refused);
+            window.BubbleTipHide();
         }
     }
     LClockUseSystemTime();

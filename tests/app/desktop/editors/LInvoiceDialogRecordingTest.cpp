@@ -188,26 +188,38 @@ TEST_F(InvoiceRecordingTest, InputRefusedOrRead) {
     EXPECT_EQ(StoredRecord::Keys(SharedFolder(), "Invoices").size(), 1u);
 }
 
-// A date typed into the invoice's date with its day selected is the date recorded; one that
-// does not exist is refused at the field and holds 記録 once, never recorded as 3 February.
+// A date typed into the invoice's date with its day selected, or pasted over it, is the
+// date recorded; one that does not exist is refused at the field and holds 記録 once, never
+// recorded as 3 February or 28 February.
 TEST_F(InvoiceRecordingTest, TheDateTypedIsTheDateRecordedByKeys) {
-    LInvoiceDialog dialog(Profile(), "", "", false, false, false, false);
-    EXPECT_TRUE(RunEditor(dialog, kInvNewCaption, [&](UserSteps& user) {
-        TypeCustomerAndLine(dialog, user, "Acme");
-        auto* date = qobject_cast<QDateTimeEdit*>(user.Control(kIdInvDate));
-        ASSERT_TRUE(date);
-        // As a Japanese system shows it; the tests run in the C locale.
-        date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-        user.TypeDate(kIdInvDate, QDateTimeEdit::DaySection, "2026/02/30");
-        user.Press(kCmOk);
-        ASSERT_TRUE(user.IsOpen());
-        EXPECT_EQ(user.BubbleId(), kIdInvDate);
-        EXPECT_EQ(user.BubbleText(), "「2026/02/30」という日付はありません。");
-        EXPECT_FALSE(Stored("Invoices", "10000").Exists());
-        user.TypeDate(kIdInvDate, QDateTimeEdit::DaySection, "2026/02/27");
-        user.Press(kCmOk);
-    }));
-    EXPECT_EQ(Stored("Invoices", "10000").Get("Date"), "2026-02-27");
+    for (bool pasted : {false, true}) {
+        SCOPED_TRACE(pasted ? "pasted" : "typed");
+        const auto Enter = [&](UserSteps& user, const char* text) {
+            if (pasted)
+                user.PasteDate(kIdInvDate, text);
+            else
+                user.TypeDate(kIdInvDate, QDateTimeEdit::DaySection, text);
+        };
+        LInvoiceDialog dialog(Profile(), "", "", false, false, false, false);
+        std::string number;
+        EXPECT_TRUE(RunEditor(dialog, kInvNewCaption, [&](UserSteps& user) {
+            TypeCustomerAndLine(dialog, user, "Acme");
+            number = user.Text(kIdInvNumber);
+            auto* date = qobject_cast<QDateTimeEdit*>(user.Control(kIdInvDate));
+            ASSERT_TRUE(date);
+            // As a Japanese system shows it; the tests run in the C locale.
+            date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+            Enter(user, "2026/02/30");
+            user.Press(kCmOk);
+            ASSERT_TRUE(user.IsOpen());
+            EXPECT_EQ(user.BubbleId(), kIdInvDate);
+            EXPECT_EQ(user.BubbleText(), "「2026/02/30」という日付はありません。");
+            EXPECT_FALSE(Stored("Invoices", number).Exists());
+            Enter(user, "2026/02/27");
+            user.Press(kCmOk);
+        }));
+        EXPECT_EQ(Stored("Invoices", number).Get("Date"), "2026-02-27");
+    }
 }
 
 // An invoice edited while the web service changed it and its customer record went: the

@@ -17,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
@@ -311,6 +312,26 @@ void UserSteps::ClickDate(int id, int section) {
         inside.left() + text->textMargins().left() + 2 +
         text->fontMetrics().horizontalAdvance(text->text().left(std::max<qsizetype>(at, 0)));
     QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(x + 3, inside.center().y()));
+    Done();
+}
+
+void UserSteps::PasteDate(int id, const std::string& text) {
+    auto* edit = dynamic_cast<QDateTimeEdit*>(UsableControl(id, "paste a date into"));
+    if (!edit)
+        return;
+    edit->setFocus(Qt::MouseFocusReason);
+    m_kit.RunUntilIdle();
+    QGuiApplication::clipboard()->setText(Q(text));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    Done();
+}
+
+void UserSteps::Click(int id) {
+    QWidget* control = UsableControl(id, "click");
+    if (!control)
+        return;
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
     Done();
 }
 

@@ -42,6 +42,11 @@ public:
     void TypeDate(int id, int section, const std::string& text);
     // Clicks into a date field on one of its parts.
     void ClickDate(int id, int section);
+    // Puts text on the clipboard and pastes it over the whole of a date field (Ctrl+A,
+    // Ctrl+V).
+    void PasteDate(int id, const std::string& text);
+    // Clicks into the middle of a control of any kind.
+    void Click(int id);
     // Clicks the first row, Ctrl-clicks the others.
     void SelectRows(int listId, const std::vector<int>& rows);
     // Clicks the cell, types into its editor and leaves it with Tab.

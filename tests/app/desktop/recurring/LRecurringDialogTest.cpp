@@ -16,10 +16,11 @@ std::string PickedDay(UserSteps& dialog) {
     return day;
 }
 
-// The start date typed with the keys into the field with any of its parts selected: the
-// date typed, whole, or a message at the field that it does not exist and the date shown
-// before; Escape takes the typing back. A date refused as the focus leaves for OK holds OK
-// once, with the message shown again.
+// The start date typed with the keys into the field with any of its parts selected, or
+// pasted over it: the date typed, whole, or a message at the field that it does not exist
+// and the date shown before; Escape takes the typing back. A date refused as the focus
+// leaves for OK holds OK once, with the message shown again; one the user has clicked past
+// holds nothing.
 TEST_F(RecurringTest, TypedStartDatesAreTakenWholeByKeys) {
     MakeTemplate("InvoicesRecurring", "RCR1", {{"RecurStart", "2026-01-10"}});
     constexpr int kYear = QDateTimeEdit::YearSection, kMonth = QDateTimeEdit::MonthSection,
@@ -31,6 +32,7 @@ TEST_F(RecurringTest, TypedStartDatesAreTakenWholeByKeys) {
         ASSERT_TRUE(picker);
         picker->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
         picker->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+        constexpr int kPasted = -1; // pasted over the whole field
         const struct {
             const char* typed;
             int section;
@@ -45,11 +47,25 @@ TEST_F(RecurringTest, TypedStartDatesAreTakenWholeByKeys) {
             {"0000/00/00", kYear, "2026-02-28", true},
             {"15", kDay, "2026-02-15", false},
             {"4", kMonth, "2026-04-15", false},
+            {"2026/02/30", kPasted, "2026-04-15", true},
+            {"2026/13/01", kPasted, "2026-04-15", true},
+            {"2027/02/29", kPasted, "2026-04-15", true},
+            {"2026/04/31", kPasted, "2026-04-15", true},
+            {"2026/00/10", kPasted, "2026-04-15", true},
+            {"2026/05/00", kPasted, "2026-04-15", true},
+            {"10000/01/01", kPasted, "2026-04-15", true},
+            {"2026/05/06/07", kPasted, "2026-04-15", true},
+            {"明日", kPasted, "2026-04-15", true},
+            {"2028/02/29", kPasted, "2028-02-29", false},
+            {"2026年5月6日", kPasted, "2026-05-06", false},
             {"２０２６／０９／３０", kDay, "2026-09-30", false},
         };
         for (const auto& step : steps) {
             SCOPED_TRACE(std::string(step.typed) + " in section " + std::to_string(step.section));
-            dialog.TypeDate(kIdRecurringStart, step.section, step.typed);
+            if (step.section == kPasted)
+                dialog.PasteDate(kIdRecurringStart, step.typed);
+            else
+                dialog.TypeDate(kIdRecurringStart, step.section, step.typed);
             dialog.Key(Qt::Key_Tab);
             EXPECT_EQ(PickedDay(dialog), step.day);
             if (step.refused) {
@@ -81,7 +97,14 @@ TEST_F(RecurringTest, TypedStartDatesAreTakenWholeByKeys) {
         dialog.ClickDate(kIdRecurringStart, kMonth);
         dialog.Key(Qt::Key_Up);
         EXPECT_EQ(PickedDay(dialog), "2026-10-15");
+        // Refused, the message clicked past: OK acts at once, on the date shown.
+        dialog.PasteDate(kIdRecurringStart, "2026/02/30");
+        dialog.Key(Qt::Key_Tab);
+        EXPECT_EQ(dialog.BubbleId(), kIdRecurringStart);
+        dialog.Click(kIdRecurringStartLabel);
+        EXPECT_EQ(dialog.BubbleId(), -1);
         dialog.Press(kCmOk);
+        EXPECT_FALSE(dialog.IsOpen());
     });
     EXPECT_TRUE(Kit().Run(
         [&] { return LRecurringEditSchedule(Profile(), "RCR1", Kit().HostView(), nullptr); }));
