@@ -1,11 +1,26 @@
 #include "app/data/LCurrencyTables.h"
 
+#include "llib/gen/LCharsets.h"
+
 #include <cstring>
 #include <iterator>
+#include <string>
 
 const char* const szaUnits[] = {"ミリ", "インチ", nullptr};
 const char* const szaCurrencyOrder[] = {"$18.00", "18.00$", nullptr};
 const char* const szaCurrencyDigits[] = {"$18", "$18.0", "$18.00", "$18.000", nullptr};
+
+void LCurrencySampleText(const char* pattern, const char* symbol, char* out, size_t size) {
+    const char* sign = strchr(pattern, '$');
+    if (!sign) {
+        LCharsetsCopyCut(out, size, pattern, strlen(pattern));
+        return;
+    }
+    std::string text(pattern, sign);
+    text += symbol;
+    text += sign + 1;
+    LCharsetsCopyCut(out, size, text.data(), text.size());
+}
 
 const char* const szaCommonCurrencySymbols[] = {
     "؋",   "฿",  "B/.", "Bs",  "$b",  "¢",   "₡",  "KM",  "C$", "ден", "Дин.", "$",

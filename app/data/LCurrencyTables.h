@@ -23,12 +23,16 @@ int LDateFormatRowFind(int format, int order, const char* separator);
 
 // Index = "MeasurementUnits".
 extern const char* const szaUnits[];
-// Index = "CurrencyOrder".
+// Index = "CurrencyOrder"; "$" stands for the business's sign (LCurrencySampleText).
 extern const char* const szaCurrencyOrder[];
-// Index = "CurrencyDigits".
+// Index = "CurrencyDigits"; likewise.
 extern const char* const szaCurrencyDigits[];
 inline constexpr int kCurrencyOrderCount = 2;
 inline constexpr int kCurrencyDigitsCount = 4;
+
+// A choice of the two lists above as the business shows it: its "$" replaced by symbol,
+// into a buffer of size bytes, cut on a whole character.
+void LCurrencySampleText(const char* pattern, const char* symbol, char* out, size_t size);
 
 extern const char* const szaCommonCurrencySymbols[];
 extern const char* const szaCommonCurrencyNames[];

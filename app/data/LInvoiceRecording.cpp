@@ -63,6 +63,9 @@ bool LCustomerSaveFromInvoice(LProfile& profile, const LInvoiceCustomerFields& f
     char countryCode[kLFixedBufferSize];
     LOptionGetText(countryOptions, "Options", "CountryCode", countryCode);
     countryOptions.Invalidate();
+    // A draft's or a recurring template's key is no invoice of the customer's.
+    const bool recorded =
+        fields.invoiceKey[0] && List(profile, kLListInvoices).TestRecordExists(fields.invoiceKey);
     return List(profile, kLListCustomers).Update(fields.name, [&](LRecord& customer) {
         bool exists = customer.GetFields().GetFirst() != nullptr;
         if (exists) {
@@ -83,7 +86,7 @@ bool LCustomerSaveFromInvoice(LProfile& profile, const LInvoiceCustomerFields& f
         int method = LInvoiceStoredMethodOf(fields.recordMethod);
         if (method && customer.GetInt("LastMethod", 0) != kLastMethodEmail)
             customer.SetInt("LastMethod", method);
-        if (fields.invoiceKey[0])
+        if (recorded)
             customer.SetString("LastInvoice", fields.invoiceKey);
         return true;
     });

@@ -33,7 +33,8 @@ struct LInvoiceCustomerFields {
 
 // Writes the fields into the customer record under its lock: Active for a customer that
 // exists, SalesPerson and CustomerCountryCode for a new one, the addresses, terms,
-// LastMethod (never changed from 2) and LastInvoice. False when it cannot be written.
+// LastMethod (never changed from 2) and LastInvoice, only when the key names a recorded
+// invoice. False when it cannot be written.
 bool LCustomerSaveFromInvoice(LProfile& profile, const LInvoiceCustomerFields& fields);
 
 // The customer's LastMethod (and the business's PreferredMethod) a record method leaves:

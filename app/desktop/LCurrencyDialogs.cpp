@@ -82,9 +82,9 @@ void ChangeCurrencyDialog::InitDialog() {
     options.GetOptionText("CurrencyName", text);
     CBSetExtendedUI(kIdChangeCurrencyName, true);
     FillComboboxList(kIdChangeCurrencyName, szaCommonCurrencyNames, text);
-    PDLFill(kIdChangeCurrencyOrder, szaCurrencyOrder);
+    options.GetOptionText("CurrencySymbol", text);
+    LFillCurrencySamples(*this, kIdChangeCurrencyOrder, kIdChangeCurrencyDigits, text);
     PDLSetCurSel(kIdChangeCurrencyOrder, options.GetOptionInt("CurrencyOrder"));
-    PDLFill(kIdChangeCurrencyDigits, szaCurrencyDigits);
     PDLSetCurSel(kIdChangeCurrencyDigits, options.GetOptionInt("CurrencyDigits"));
     options.GetOptionText("DecimalSymbol", text);
     SetText(kIdChangeCurrencyDecimal, text);
@@ -120,7 +120,10 @@ void ChangeCurrencyDialog::Command(int id, int detail) {
     else if (id == kCmNameChanged)
         CmUpdateCurrencySymbolPDL();
     else
-        LDialog::Command(id, detail);
+        return LDialog::Command(id, detail);
+    char symbol[kLFixedBufferSize];
+    GetText(kIdChangeCurrencySymbol, symbol);
+    LFillCurrencySamples(*this, kIdChangeCurrencyOrder, kIdChangeCurrencyDigits, symbol);
 }
 
 bool ChangeCurrencyDialog::CmOk() {

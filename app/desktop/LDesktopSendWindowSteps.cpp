@@ -13,6 +13,8 @@
 namespace {
 
 constexpr const char* kSavePDFTitle = "PDFとして保存";
+// A job's failure is told under this caption, not the window's "送信中".
+constexpr const char* kSendFailedCaption = "送信できませんでした";
 // One group, "PDF ファイル", of *.pdf files.
 constexpr char kPDFFileFilter[] = "PDF ファイル\0*.pdf\0";
 constexpr const char* kPDFExtension = "pdf";
@@ -47,6 +49,7 @@ LProcessResult LDesktopSendWindowSteps::RunWithProgress(
     LSendWindowJob data;
     data.pJob = &job;
     LProcessDialog<LSendWindowJob> dialog(caption ? caption : "", data);
+    dialog.szErrorCaption = kSendFailedCaption;
     if (!dialog.Open(parent))
         return kLProcessFailed;
     return dialog.result;

@@ -153,6 +153,26 @@ void LFillComboboxWithCurrent(LMacWindow& window, int id, const char* const* tex
     window.SetText(id, current);
 }
 
+namespace {
+
+void FillSamples(LMacWindow& window, int id, const char* const* patterns, const char* symbol) {
+    const int selected = window.PDLGetCurSel(id);
+    window.PDLClear(id);
+    char text[kLFixedBufferSize];
+    for (; *patterns; ++patterns) {
+        LCurrencySampleText(*patterns, symbol, text, sizeof text);
+        window.PDLAddString(id, text);
+    }
+    window.PDLSetCurSel(id, selected);
+}
+
+} // namespace
+
+void LFillCurrencySamples(LMacWindow& window, int orderId, int digitsId, const char* symbol) {
+    FillSamples(window, orderId, szaCurrencyOrder, symbol);
+    FillSamples(window, digitsId, szaCurrencyDigits, symbol);
+}
+
 void LCurrencyPage::FillComboboxList(int id, const char* const* texts, const char* current) {
     LFillComboboxWithCurrent(*this, id, texts, current);
 }
@@ -166,10 +186,10 @@ void LCurrencyPage::InitDialog() {
     FillComboboxList(kIdCurrencySymbol, szaCommonCurrencySymbols, text);
     options.GetOptionText("CurrencyName", text);
     FillComboboxList(kIdCurrencyName, szaCommonCurrencyNames, text);
-    PDLFill(kIdCurrencyOrder, szaCurrencyOrder);
+    options.GetOptionText("CurrencySymbol", text);
+    LFillCurrencySamples(*this, kIdCurrencyOrder, kIdCurrencyDigits, text);
     SelectIndex(*this, kIdCurrencyOrder, options.GetOptionInt("CurrencyOrder"),
                 kCurrencyOrderCount);
-    PDLFill(kIdCurrencyDigits, szaCurrencyDigits);
     SelectIndex(*this, kIdCurrencyDigits, options.GetOptionInt("CurrencyDigits"),
                 kCurrencyDigitsCount);
     for (int id : {kIdCurrencySymbol, kIdCurrencyName}) {
@@ -201,13 +221,21 @@ void LCurrencyPage::Command(int id, int detail) {
     switch (id) {
     case kCmCurrencySymbolChanged:
         CmUpdateCurrencyNamePDL();
+        ShowSymbolInSamples();
         return;
     case kCmCurrencyNameChanged:
         CmUpdateCurrencySymbolPDL();
+        ShowSymbolInSamples();
         return;
     default:
         LEmbeddedPage::Command(id, detail);
     }
+}
+
+void LCurrencyPage::ShowSymbolInSamples() {
+    char symbol[kLFixedBufferSize];
+    GetText(kIdCurrencySymbol, symbol);
+    LFillCurrencySamples(*this, kIdCurrencyOrder, kIdCurrencyDigits, symbol);
 }
 
 int LCurrencyPage::StoredDigits() const {

@@ -81,6 +81,8 @@ public:
     void CmHelp() override;
 
 private:
+    // The position and digits choices in the symbol typed or chosen.
+    void ShowSymbolInSamples();
     int StoredDigits() const;
 
     LProfile& m_business;
@@ -93,6 +95,10 @@ private:
 // and shows current.
 void LFillComboboxWithCurrent(LMacWindow& window, int id, const char* const* texts,
                               const char* current);
+
+// Fills the pull-downs of the currency position and digits with their choices shown in
+// symbol, keeping what each had selected.
+void LFillCurrencySamples(LMacWindow& window, int orderId, int digitsId, const char* symbol);
 
 // Asks whether to change the number of digits amounts are stored in; on "変更" converts
 // every stored amount of the business under a progress window, all or nothing. True when

@@ -19,8 +19,9 @@ constexpr const char* kSaveCaption = "PDFに保存";
 constexpr const char* kOK = "OK";
 constexpr const char* kPDFExtension = ".pdf";
 constexpr size_t kPDFExtensionBytes = 4;
-// A report's proposed file name, company and title, without extension.
-constexpr size_t kReportNameBytes = 49;
+// A report's proposed file name, company and title, without extension, in characters:
+// a limit in bytes would leave a Japanese title without the report's kind.
+constexpr size_t kReportNameChars = 49;
 // The longest file name the file system keeps.
 constexpr size_t kFileNameMaxBytes = 255;
 
@@ -45,7 +46,8 @@ void LOutputReportFileName(LProfile& business, const char* title, char* out) {
     LOptionRecordOpen(business, options);
     options.GetOptionText("Name", company);
     tplsnprintf(name, sizeof name, "%s %s", company, title);
-    utf8strlcpy(out, name, kReportNameBytes + 1);
+    LCharsetsCopyCut(out, kLFixedBufferSize, name,
+                     LCharsetsUTF8CharIndexToByteIndex(name, kReportNameChars));
     for (char* c = out; *c; ++c)
         if (*c == '/')
             *c = '-';

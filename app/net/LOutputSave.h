@@ -12,7 +12,7 @@ class QWidget;
 // may not hold; false when nothing but blanks is left.
 bool LOutputNameFromPrefix(char* out, const char* prefix, const char* key);
 // A report's file name without extension: the business's name and the report's title,
-// cut to 49 bytes at a whole character, "/" written as "-".
+// cut to 49 characters, "/" written as "-".
 void LOutputReportFileName(LProfile& business, const char* title, char* out);
 // folder + "/" + name + ".pdf", the name cut at a whole character so that ".pdf" stays;
 // false when the folder leaves no room for a name.

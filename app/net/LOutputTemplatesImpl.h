@@ -9,6 +9,7 @@
 #include "app/net/LOutputTemplates.h"
 #include "app/net/LSendJobPDF.h"
 #include "app/net/LSendJobSteps.h"
+#include "app/net/LSendMembers.h"
 #include "app/net/LSendWindowSteps.h"
 #include "app/print/LPrintFunctionTemplate.h"
 #include "app/print/LPrintPaperSettings.h"
@@ -97,13 +98,16 @@ LProcessResult LRunSendJob(QWidget* parent, const char* caption, Job& job) {
     return Process(process, job);
 }
 
-// The name a PDF offered instead of a print proposes, after what it holds: a statement's
-// and a report's as when they are saved as PDF, any other document's key.
+// The name a PDF offered instead of a print proposes: the one the document's PDF gets
+// when it is saved as PDF (business, kind, number), an envelope's customer.
 void LOutputPrintPDFName(LStatementPrinterData& data, char* out);
 void LOutputPrintPDFName(LReportPrinter& data, char* out);
+void LOutputPrintPDFName(LEnvelopePrinterData& data, char* out);
 template <class Data>
 void LOutputPrintPDFName(Data& data, char* out) {
-    if (!LFile::PreprocessName(LOutputDocumentKey(data), out))
+    char prefix[kLFixedBufferSize];
+    LSendPDFPrefix(data.profile, LSendMemberOf(data), prefix);
+    if (!LOutputNameFromPrefix(out, prefix, LOutputDocumentKey(data)))
         out[0] = 0;
 }
 

@@ -16,6 +16,11 @@ L_OUTPUT_INSTANTIATE_JOBS(LCustomerShipLabelPrinterData);
 L_OUTPUT_INSTANTIATE_DEFAULT_FOLDER(LCustomerShipLabelPrinterData);
 L_OUTPUT_INSTANTIATE_IN_FOLDER(LCustomerShipLabelPrinterData);
 
+void LOutputPrintPDFName(LEnvelopePrinterData& data, char* out) {
+    if (!LFile::PreprocessName(LOutputDocumentKey(data), out))
+        out[0] = 0;
+}
+
 // The envelope's paper is the business's; its key is the customer's name.
 L_OUTPUT_INSTANTIATE_PRINT(LEnvelopePrinterData);
 L_OUTPUT_INSTANTIATE_JOBS(LEnvelopePrinterData);

@@ -372,6 +372,34 @@ const LSendMember& LSendRefundMember() {
     return kRefund;
 }
 
+const LSendMember& LSendMemberOf(const LInvoicePrinterData&) {
+    return kInvoice;
+}
+const LSendMember& LSendMemberOf(const LOrderPrinterData&) {
+    return kOrder;
+}
+const LSendMember& LSendMemberOf(const LQuotePrinterData&) {
+    return kQuote;
+}
+const LSendMember& LSendMemberOf(const LCreditNotePrinterData&) {
+    return kCreditNote;
+}
+const LSendMember& LSendMemberOf(const LPackingSlipPrinterData&) {
+    return kPackingSlip;
+}
+const LSendMember& LSendMemberOf(const LDeliveryStatementPrinterData&) {
+    return kDeliveryStatement;
+}
+const LSendMember& LSendMemberOf(const LPaymentPrinterData&) {
+    return kPayment;
+}
+const LSendMember& LSendMemberOf(const LShipLabelPrinterData&) {
+    return kShipLabel;
+}
+const LSendMember& LSendMemberOf(const LCustomerShipLabelPrinterData&) {
+    return kCustomerShipLabel;
+}
+
 void LSendAttachmentName(LProfile& business, const LSendMember& member, const char* key,
                          char* name) {
     LSendSpecialPDFName(business, member.attachmentFormat, key, name);

@@ -11,6 +11,15 @@
 
 class LProfile;
 class QWidget;
+class LInvoicePrinterData;
+class LOrderPrinterData;
+class LQuotePrinterData;
+class LCreditNotePrinterData;
+class LPackingSlipPrinterData;
+class LDeliveryStatementPrinterData;
+class LPaymentPrinterData;
+class LShipLabelPrinterData;
+class LCustomerShipLabelPrinterData;
 
 // Which prompt asks for the recipient of an e-mail.
 enum class LSendEmailPrompt {
@@ -104,6 +113,18 @@ const LSendMember& LSendCustomerShipLabelMember();
 // A receipt of a payment of "Payments"; the two differ in the details prompt's wording.
 const LSendMember& LSendPaymentMember();
 const LSendMember& LSendRefundMember();
+
+// The row of a document's printer data, whose saved PDFs' name its PDF takes however it
+// is made; a refund's receipt is named as a payment's.
+const LSendMember& LSendMemberOf(const LInvoicePrinterData&);
+const LSendMember& LSendMemberOf(const LOrderPrinterData&);
+const LSendMember& LSendMemberOf(const LQuotePrinterData&);
+const LSendMember& LSendMemberOf(const LCreditNotePrinterData&);
+const LSendMember& LSendMemberOf(const LPackingSlipPrinterData&);
+const LSendMember& LSendMemberOf(const LDeliveryStatementPrinterData&);
+const LSendMember& LSendMemberOf(const LPaymentPrinterData&);
+const LSendMember& LSendMemberOf(const LShipLabelPrinterData&);
+const LSendMember& LSendMemberOf(const LCustomerShipLabelPrinterData&);
 
 // The e-mail attachment's name (kLFixedBufferSize bytes): the row's format of company
 // name and key made a file name, or empty when Settings/UseSpecialPDFFileNames begins

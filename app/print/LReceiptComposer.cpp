@@ -43,7 +43,9 @@ void LReceiptGetDetailsTexts(const LPayment& payment, const LPaymentPrinterData&
     if (date[0])
         LQVFormatDate(options, date, texts.date);
     receiptOptions.GetOptionText("ReceiptDateTitle", texts.dateLabel);
-    LReportFormatBareAmount(data.profile, payment.GetInt64("Amount", 0), texts.amount);
+    // With the currency sign, as every amount under it.
+    LLocaleFormatCurrencyToText(data.profile.GetCurrencyProfile(), payment.GetInt64("Amount", 0),
+                                texts.amount, "", false);
     const char* amountLabel = data.smallPaper ? "金額：" : refund ? "返金額：" : "入金額：";
     utf8strlcpy(texts.amountLabel, amountLabel, sizeof texts.amountLabel);
     utf8strlcpy(texts.methodLabel, refund ? "返金方法：" : "入金方法：", sizeof texts.methodLabel);

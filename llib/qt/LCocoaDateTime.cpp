@@ -113,6 +113,8 @@ LCocoaDateTimeImpl::LCocoaDateTimeImpl(const QRect& rect, LMacWindow* window, QW
     setTimeSpec(Qt::LocalTime);
     setDatePickerElements(kLDatePickerYearMonthDay);
     setDateTime(LClockGetTime());
+    // Its refusal is one sentence without blanks, shown whole on one line.
+    setProperty(kLTooltipSizedToText, true);
     // The middle button and the menu paste into the text field itself.
     lineEdit()->installEventFilter(this);
     QObject::connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] {

@@ -154,12 +154,20 @@ void LCocoaTooltipImpl::setText(const QString& text) {
     update();
 }
 
+int LCocoaTooltipImpl::TextFlags() const {
+    if (m_pControl && m_pControl->property(kLTooltipSizedToText).toBool()) {
+        const double room = ScreenFrame().width() - 2 * (m_textMargin + m_arrowSize);
+        if (QFontMetricsF(font()).boundingRect(QRectF(), Qt::AlignLeft, m_text).width() <= room)
+            return Qt::AlignLeft;
+    }
+    return Qt::AlignLeft | Qt::TextWordWrap;
+}
+
 QSizeF LCocoaTooltipImpl::TextSize() const {
     if (m_text.isEmpty())
         return QSizeF();
     QFontMetricsF metrics(font());
-    QRectF used = metrics.boundingRect(QRectF(0, 0, m_textWrapWidth, 1000),
-                                       Qt::AlignLeft | Qt::TextWordWrap, m_text);
+    QRectF used = metrics.boundingRect(QRectF(0, 0, m_textWrapWidth, 1000), TextFlags(), m_text);
     return QSizeF(std::ceil(used.width()), std::ceil(used.height()));
 }
 
@@ -358,5 +366,5 @@ void LCocoaTooltipImpl::paintEvent(QPaintEvent*) {
     painter.drawPath(path);
     painter.setPen(QColor(0, 0, 0));
     painter.drawText(BodyRect().adjusted(m_textMargin, m_textMargin, -m_textMargin, -m_textMargin),
-                     Qt::AlignLeft | Qt::TextWordWrap, m_text);
+                     TextFlags(), m_text);
 }

@@ -36,6 +36,11 @@ LTooltipPlacement LTooltipPlaceAtPoint(const QPointF& point, int currentPlace, c
 LTooltipPlacement LTooltipPlaceAtControl(const QRectF& control, const QSizeF& body, double arrow,
                                          const QRectF& screen);
 
+// A control with this property true has its tips sized to their text: drawn on their own
+// lines, unwrapped, while they fit the screen, so that a sentence without blanks never
+// breaks inside a word.
+inline constexpr char kLTooltipSizedToText[] = "tallionTipSizedToText";
+
 class LCocoaTooltipImpl : public QWidget {
 public:
     // Bubble shape: arrow 7, margin 5, corner 3; plain: no arrow, margin 2, square.
@@ -81,6 +86,8 @@ private:
     QRectF BodyRect() const;
     QPainterPath BubblePath() const;
     QSizeF TextSize() const;
+    // The layout flags the text is measured and drawn with.
+    int TextFlags() const;
     QRectF ScreenFrame() const;
 
     QString m_text;

@@ -174,7 +174,7 @@ void LProgressDialog::SetProgressIndeterminateOff() {
 }
 
 void LProgressDialog::SetError(const char* text) {
-    LAlert alert(hWindow, text, szCaption);
+    LAlert alert(hWindow, text, szErrorCaption ? szErrorCaption : szCaption);
     alert.SetButtonText(1, szErrorButton);
     alert.iStyle = kLAlertStyleCritical;
     alert._Run();

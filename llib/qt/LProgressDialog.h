@@ -66,6 +66,9 @@ public:
     // The error alert's button: what pressing it leads to ("続行する" unless the opener
     // knows better, such as a test that ends with its error).
     const char* szErrorButton = kLProgressContinueCaption;
+    // The error alert's caption where the window's own, which tells what is under way,
+    // would mislead (null: the window's caption).
+    const char* szErrorCaption = nullptr;
     int iIconId = kProgressDefaultIconId;
 
 private:

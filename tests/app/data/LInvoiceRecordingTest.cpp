@@ -78,9 +78,12 @@ TEST_F(LInvoiceRecordingTest, NumberTakenMeanwhile) {
 }
 
 // A new customer gets its name, salesperson and country; an existing one is made active
-// and keeps what the invoice does not write; LastMethod 2 is never changed.
+// and keeps what the invoice does not write; LastMethod 2 is never changed. Only a
+// recorded invoice becomes the customer's latest one.
 TEST_F(LInvoiceRecordingTest, CustomerFromInvoice) {
     SetOption("Options", "CountryCode", "JP");
+    MakeRecord("Invoices", "10000", {{"Customer", "Acme"}});
+    MakeRecord("Invoices", "10001", {{"Customer", "山田"}});
     LInvoiceCustomerFields fields;
     fields.name = "Acme";
     fields.salesPerson = "鈴木";
@@ -116,6 +119,15 @@ TEST_F(LInvoiceRecordingTest, CustomerFromInvoice) {
                   {"PaymentTermsDays", "(none)"},
                   {"LastMethod", "2"},
                   {"LastInvoice", "10001"}});
+
+    // A recurring template's and a draft's keys, and a number not (or no longer) recorded.
+    MakeRecord("InvoicesRecurring", "RCR1", {{"Customer", "山田"}});
+    MakeRecord("InvoicesDrafts", "10002", {{"Customer", "山田"}});
+    for (const char* key : {"RCR1", "10002", "10003"}) {
+        fields.invoiceKey = key;
+        ASSERT_TRUE(LCustomerSaveFromInvoice(Profile(), fields));
+        EXPECT_EQ(Field("Customers", "山田", "LastInvoice"), "10001") << key;
+    }
 }
 
 // The shipping tax is found by its name, whatever order a pull-down showed the taxes in: a

@@ -3,6 +3,8 @@
 
 #include "app/net/LOutputPrinting.h"
 #include "app/net/LOutputTemplates.h"
+#include "app/net/LSendBodies.h"
+#include "app/net/LSendMembers.h"
 #include "app/print/LEnvelopeComposer.h"
 #include "app/print/LInvoiceComposer.h"
 #include "app/print/LSendLogPrintout.h"
@@ -19,6 +21,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,8 +153,9 @@ TEST_F(OutputPrintTest, WithoutAPrinterAPDFIsOffered) {
     EXPECT_TRUE(panel.seen.empty()) << "no print panel without a printer";
     EXPECT_NE(print_test::PdfText(steps.panelChoice).find("INV-1"), std::string::npos);
     EXPECT_EQ(StoredPaperSize(), "1");
-    // The panel proposes a name after what the PDF holds.
-    EXPECT_EQ(steps.panelProposals, (std::vector<std::string>{"INV-1"}));
+    // The panel proposes the name the invoice's PDF gets when it is saved as PDF.
+    EXPECT_EQ(steps.panelProposals,
+              (std::vector<std::string>{std::string(print_test::kCompanyName) + "請求書 INV-1"}));
 
     // Declined, nothing is written; the send log, which has no PDF, is only told.
     steps.alertAnswers = {2};
@@ -174,6 +178,70 @@ TEST_F(OutputPrintTest, WithoutAPrinterAPDFIsOffered) {
     EXPECT_EQ(steps.panelProposals.back(),
               std::string(print_test::kCompanyName) + "-明細-" + print_test::kCustomerName);
     EXPECT_TRUE(std::filesystem::exists(steps.panelChoice));
+}
+
+// Every document's PDF is named by the business, its kind and its number, whichever way it
+// is made: offered instead of a print, saved through the panel or into a folder. Five
+// documents numbered alike never propose one name.
+TEST_F(OutputPrintTest, EveryDocumentsPDFIsNamedByItsKindAndNumber) {
+    print_test::UseNoPrintServer();
+    for (const char* list : {"Invoices", "Orders", "Quotes", "CreditNotes"})
+        WriteInvoice(list, "10000", 1);
+    WriteInvoice("Payments", "10000", 1, {{"Amount", "2200"}, {"InvoiceNumber", "10000"}});
+    const std::string company = print_test::kCompanyName;
+    auto offeredInsteadOfAPrint = [&](auto data) {
+        return LQVPrintToPrinterCopySettings(Profile(), output_test::TestParentView(), data);
+    };
+    struct Row {
+        const LSendMember& member;
+        const char* key;
+        std::string name;
+        std::function<bool()> print;
+    };
+    LProfile& business = Profile();
+    const Row rows[] = {
+        {LSendInvoiceMember(), "10000", company + "請求書 10000",
+         [&] { return offeredInsteadOfAPrint(LInvoicePrinterData(business, "10000")); }},
+        {LSendOrderMember(), "10000", company + "注文書 10000",
+         [&] { return offeredInsteadOfAPrint(LOrderPrinterData(business, "10000")); }},
+        {LSendQuoteMember(), "10000", company + "見積書 10000",
+         [&] { return offeredInsteadOfAPrint(LQuotePrinterData(business, "10000")); }},
+        {LSendCreditNoteMember(), "10000", company + "貸方票 10000",
+         [&] { return offeredInsteadOfAPrint(LCreditNotePrinterData(business, "10000")); }},
+        {LSendPaymentMember(), "10000", company + "領収書 10000",
+         [&] { return offeredInsteadOfAPrint(LPaymentPrinterData(business, "10000")); }},
+        {LSendPackingSlipMember(), "10000", company + " 梱包明細書 10000",
+         [&] { return offeredInsteadOfAPrint(LPackingSlipPrinterData(business, "10000")); }},
+        {LSendDeliveryStatementMember(), "10000", company + "納品書 10000",
+         [&] { return offeredInsteadOfAPrint(LDeliveryStatementPrinterData(business, "10000")); }},
+        {LSendShipLabelMember(), "10000", company + "出荷ラベル 10000",
+         [&] { return offeredInsteadOfAPrint(LShipLabelPrinterData(business, "10000", "")); }},
+        {LSendCustomerShipLabelMember(), print_test::kCustomerName,
+         company + "出荷ラベル " + print_test::kCustomerName,
+         [&] {
+             return offeredInsteadOfAPrint(
+                 LCustomerShipLabelPrinterData(business, print_test::kCustomerName, ""));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        output_test::ScriptedSendSteps steps;
+        steps.panelOK = false;
+        ScriptedPrintPanel panel;
+        EXPECT_FALSE(row.print());
+        char folder[kLFixedBufferSize] = "/start";
+        EXPECT_FALSE(LSendDocumentSaveToPDF(row.member, Profile(), row.key,
+                                            output_test::TestParentView(), folder));
+        EXPECT_EQ(steps.panelProposals, (std::vector<std::string>{row.name, row.name}));
+        if (!row.member.jobs.saveToPDFInFolder)
+            continue;
+        const std::string into = Home().Path("into");
+        std::filesystem::remove_all(into);
+        std::filesystem::create_directories(into);
+        EXPECT_TRUE(LSendDocumentSaveToPDFInFolder(row.member, Profile(), row.key,
+                                                   output_test::TestParentView(), into.c_str()));
+        EXPECT_TRUE(std::filesystem::exists(into + "/" + row.name + ".pdf"));
+    }
 }
 
 // A queue that refuses jobs: the printer's answer is told with the PDF offered. A stopped

@@ -86,6 +86,11 @@ TEST_F(ReceiptComposerTest, PaymentOfThreeInvoices) {
           "山田商店"})
         EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
     EXPECT_EQ(text.find("ページ"), std::string::npos) << text;
+    // The header's amount carries the currency sign, as the amounts under it do.
+    const size_t label = text.find("入金額：");
+    ASSERT_NE(label, std::string::npos) << text;
+    const std::string line = text.substr(label, text.find('\n', label) - label);
+    EXPECT_NE(line.find("¥13,200"), std::string::npos) << line;
 }
 
 // A refund over three invoices: one heading row, then for each invoice an empty row and
@@ -98,7 +103,9 @@ TEST_F(ReceiptComposerTest, RefundOverThreeInvoices) {
     EXPECT_EQ(Count(surface, "返金額："), 1u);
     EXPECT_EQ(Count(surface, "返金方法："), 1u);
     auto refund = TextsOf(surface, "¥5,000");
-    ASSERT_EQ(refund.size(), 2u) << "in the third invoice's row and the last total";
+    ASSERT_EQ(refund.size(), 3u)
+        << "in the details above, the third invoice's row and the last total";
+    refund.erase(refund.begin());
     auto third = TextsOf(surface, "請求書番号： INV3");
     ASSERT_EQ(third.size(), 1u);
     EXPECT_EQ(refund[0].y, third[0].y);
@@ -159,8 +166,9 @@ TEST_F(ReceiptComposerTest, SmallReceipt) {
     auto title = TextsOf(surface, "領収書");
     ASSERT_EQ(title.size(), 1u);
     EXPECT_EQ(title[0].fontSize, 20);
-    auto amount = TextsOf(surface, "13,200");
-    ASSERT_EQ(amount.size(), 1u);
+    // The details' amount, drawn before the totals'.
+    auto amount = TextsOf(surface, "¥13,200");
+    ASSERT_FALSE(amount.empty());
     EXPECT_EQ(amount[0].x + amount[0].width, 595 - 9) << "against the frame's right edge";
     EXPECT_EQ(amount[0].format.alignmentX, kLAlignRight);
     auto customer = TextsOf(surface, print_test::kCustomerName);
@@ -189,7 +197,7 @@ TEST_F(ReceiptComposerTest, WithoutInvoices) {
     }
     RecordingPDF unknown;
     Record(unknown, "NONE");
-    EXPECT_EQ(Count(unknown, "0"), 1u);
+    EXPECT_EQ(Count(unknown, "¥0"), 1u);
 }
 
 // The normal details cell: a 240-pixel cell with block style 0 has its labels from
@@ -207,7 +215,7 @@ TEST_F(ReceiptComposerTest, DetailsColumns) {
     PaymentPrinterPrintPaymentDetails(surface, payment.payment, data, options, receiptOptions,
                                       &style, x, y, 240);
     auto label = TextsOf(surface, "入金額：");
-    auto value = TextsOf(surface, "3,000");
+    auto value = TextsOf(surface, "¥3,000");
     auto method = TextsOf(surface, "入金方法：");
     ASSERT_EQ(label.size(), 1u);
     ASSERT_EQ(value.size(), 1u);

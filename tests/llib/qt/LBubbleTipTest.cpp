@@ -141,4 +141,34 @@ TEST_F(BubbleTipTest, KeptWhenTheFocusPassesThroughTheWindowsOwnListOnly) {
     EXPECT_FALSE(tip->isShown());
 }
 
+// The rows of the painted tip that hold text, counted as runs of rows with a dark pixel.
+int PaintedTextLines(LCocoaTooltipImpl* tip) {
+    const QImage image = tip->grab().toImage();
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool dark = false;
+        for (int x = 0; x < image.width() && !dark; ++x)
+            dark = qGray(image.pixel(x, y)) < 96;
+        lines += dark && !inLine;
+        inLine = dark;
+    }
+    return lines;
+}
+
+// At a control that asks for tips sized to their text, a sentence stays on one line past
+// the tip's wrapping width; at another control the same tip breaks it (between any two
+// characters of a Japanese sentence).
+TEST_F(BubbleTipTest, ATipSizedToItsTextIsNotWrapped) {
+    const char* refusal = "「２０２６／０２／３０／０１」という日付はありません。";
+    field->setProperty(kLTooltipSizedToText, true);
+    LCocoaTooltipImpl* tip = Show(10, refusal);
+    ASSERT_TRUE(tip && tip->isShown());
+    EXPECT_EQ(PaintedTextLines(tip), 1);
+    EXPECT_GT(tip->width(), 290);
+    Show(11, refusal);
+    EXPECT_EQ(PaintedTextLines(tip), 2);
+    EXPECT_LE(tip->width(), 290 + 2 * 5) << "the wrapping width and the margins";
+}
+
 } // namespace

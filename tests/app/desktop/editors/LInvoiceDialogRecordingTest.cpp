@@ -490,9 +490,11 @@ TEST_F(InvoiceRecordingTest, StockWarningAsks) {
     EXPECT_EQ(Stored("Items", "A").Get("Quantity"), "3.000000");
 }
 
-// Saving as a draft from the record menu: a draft with the form, no number, no stock.
+// Saving as a draft from the record menu: a draft with the form, no number, no stock, and
+// the customer's latest invoice stays the recorded one.
 TEST_F(InvoiceRecordingTest, SaveAsDraft) {
     MakeItem("A", 10);
+    MakeRecord("Customers", "Acme", {{"Name", "Acme"}, {"LastInvoice", "10002"}});
     LInvoiceDialog dialog(Profile(), "", "", false, false, false, false);
     std::string key;
     EXPECT_TRUE(RunEditor(dialog, kInvNewCaption, [&](UserSteps& user) {
@@ -507,11 +509,13 @@ TEST_F(InvoiceRecordingTest, SaveAsDraft) {
     EXPECT_EQ(draft.Get("Customer"), "Acme");
     EXPECT_TRUE(StoredRecord::Keys(SharedFolder(), "Invoices").empty());
     EXPECT_EQ(Stored("Items", "A").Get("Quantity"), "10.000000");
+    EXPECT_EQ(Stored("Customers", "Acme").Get("LastInvoice"), "10002");
 }
 
 // Saving as recurring with the schedule not saved: the new template goes, the editor
-// keeps its draft and stays open.
+// keeps its draft and stays open; the template never was the customer's latest invoice.
 TEST_F(InvoiceRecordingTest, RecurringWithoutSchedule) {
+    MakeRecord("Customers", "Acme", {{"Name", "Acme"}, {"LastInvoice", "10002"}});
     LInvoiceDialog dialog(Profile(), "", "", false, false, false, false);
     RunEditor(dialog, kInvNewCaption, [&](UserSteps& user) {
         std::string key = dialog.GetInvoiceKey();
@@ -526,6 +530,7 @@ TEST_F(InvoiceRecordingTest, RecurringWithoutSchedule) {
         EXPECT_TRUE(StoredRecord::Keys(SharedFolder(), "InvoicesRecurring").empty());
         EXPECT_TRUE(Stored("InvoicesDrafts", key).Exists());
     });
+    EXPECT_EQ(Stored("Customers", "Acme").Get("LastInvoice"), "10002");
 }
 
 // Saving a new invoice as recurring with its schedule saved: the draft goes, the template
@@ -552,6 +557,7 @@ TEST_F(InvoiceRecordingTest, RecurringWithScheduleMakesTheFirstInvoice) {
     EXPECT_EQ(recurring.Get("RecurLast"), "2026-03-13");
     EXPECT_EQ(StoredRecord::Keys(SharedFolder(), "Invoices"), std::vector<std::string>{"10000"});
     EXPECT_EQ(Stored("Invoices", "10000").Get("Date"), "2026-03-13");
+    EXPECT_EQ(Stored("Customers", "Acme").Get("LastInvoice"), "10000");
 }
 
 // Record and save as PDF: the file chosen in the save panel is a one-page PDF of the

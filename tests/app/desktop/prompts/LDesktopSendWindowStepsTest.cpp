@@ -42,6 +42,18 @@ TEST_F(PromptTest, AJobRunsUnderTheProgressWindowAndGivesItsResult) {
         EXPECT_EQ(runs, 1);
     }
     EXPECT_EQ(Kit().ShownWindows(), std::vector<std::string>(3, "電子メールを送信中"));
+
+    // A failure the job tells is captioned as one, not as the sending under way.
+    Kit().Answer("接続できませんでした", "続行する");
+    EXPECT_EQ(Kit().Run([&] {
+        return Steps().RunWithProgress(Kit().HostView(), "送信中", [](LProcessInterface& process) {
+            process.SetError("メールサーバーに接続できませんでした。");
+            return kLProcessFailed;
+        });
+    }),
+              kLProcessFailed);
+    ASSERT_FALSE(Kit().Questions().empty());
+    EXPECT_EQ(Kit().Questions().back().caption, "送信できませんでした");
 }
 
 TEST_F(PromptTest, AlertsAnswerTheFirstButtonOrTheOther) {

@@ -2,6 +2,8 @@
 // start resets an invoice template's run.
 #include "tests/app/desktop/recurring/RecurringTestSupport.h"
 
+#include "llib/qt/LCocoaTooltip.h"
+
 #include <QDateTimeEdit>
 #include <QLocale>
 
@@ -80,6 +82,18 @@ TEST_F(RecurringTest, TypedStartDatesAreTakenWholeByKeys) {
                 EXPECT_EQ(dialog.BubbleId(), -1);
             }
         }
+        // A longer refusal, of a pasted text, stays on one line however wide.
+        dialog.TypeDate(kIdRecurringStart, kDay, "2026/09/31");
+        dialog.Key(Qt::Key_Tab);
+        LCocoaTooltipImpl* tip = dialog.Window().bubbleTip.pPanel;
+        ASSERT_TRUE(tip && tip->isShown());
+        const int oneLine = tip->height();
+        dialog.PasteDate(kIdRecurringStart, "２０２６年０９月３１日（木曜日）の正午");
+        dialog.Key(Qt::Key_Tab);
+        EXPECT_EQ(dialog.BubbleText(), "「2026年09月31日(木曜日)の正午」という日付はありません。");
+        EXPECT_EQ(tip->height(), oneLine);
+        if (const std::string path = ScreenshotPath("recurring_date_refusal_tip"); !path.empty())
+            tip->grab().save(QString::fromStdString(path));
         dialog.TypeDate(kIdRecurringStart, kYear, "2027/01/01");
         dialog.Key(Qt::Key_Escape);
         EXPECT_EQ(PickedDay(dialog), "2026-09-30");

@@ -361,7 +361,8 @@ TEST_F(SettingsSheetTest, ARefusalWritesNothingAndConvertsNoAmount) {
                     business.Type(kIdCompanyName, "新社名");
                     if (digits) {
                         UserSteps currency = ShowPage(sheet, kSettingsPageCurrency);
-                        currency.Choose(kIdCurrencyDigits, "$18.00");
+                        currency.Choose(kIdCurrencyDigits,
+                                        Option("Options", "CurrencySymbol") + "18.00");
                     }
                     UserSteps page = ShowPage(sheet, c.page);
                     c.refuse(page);
@@ -474,7 +475,7 @@ TEST_F(SettingsSheetTest, AFailedConversionPutsBackTheAccountsAndTheSync) {
             sync.Tick(kIdSyncDevicesOn);
             sync.Tick(kIdSyncDevicesStorage);
             UserSteps currency = ShowPage(sheet, kSettingsPageCurrency);
-            currency.Choose(kIdCurrencyDigits, "$18.00");
+            currency.Choose(kIdCurrencyDigits, Option("Options", "CurrencySymbol") + "18.00");
             steps.Press(kCmOk);
             EXPECT_TRUE(steps.IsOpen());
             steps.Press(kCmCancel);
@@ -517,7 +518,7 @@ TEST_F(SettingsSheetTest, AFailedConversionLeavesTheStampAsChosenAndNoCopy) {
         content.Tick(kIdContentStampLeft);
         content.Type(kIdContentStampLeft + 1, seal);
         UserSteps currency = ShowPage(sheet, kSettingsPageCurrency);
-        currency.Choose(kIdCurrencyDigits, "$18.00");
+        currency.Choose(kIdCurrencyDigits, Option("Options", "CurrencySymbol") + "18.00");
         steps.Press(kCmOk);
         EXPECT_TRUE(steps.IsOpen());
         EXPECT_EQ(content.Text(kIdContentStampLeft + 1), seal);
@@ -526,7 +527,7 @@ TEST_F(SettingsSheetTest, AFailedConversionLeavesTheStampAsChosenAndNoCopy) {
             for (const auto& entry : std::filesystem::directory_iterator(images))
                 names.push_back(entry.path().filename().string());
         EXPECT_EQ(names, imagesBefore) << "the copy stayed";
-        currency.Choose(kIdCurrencyDigits, "$18");
+        currency.Choose(kIdCurrencyDigits, Option("Options", "CurrencySymbol") + "18");
         steps.Press(kCmOk);
     }));
     const std::string stored = Option("Invoice", "LeftStampPath");
@@ -575,7 +576,19 @@ TEST_F(SettingsSheetTest, RegionalPageShowsAndStoresCountryAndDateRows) {
     EXPECT_EQ(Option("Options", "CountryCode"), "");
 }
 
+// The position and digits choices show the business's own sign, and the one typed or
+// chosen while the page is open.
 TEST_F(SettingsSheetTest, CurrencyNameAndSymbolFollowEachOther) {
+    auto samples = [](const std::string& sign) {
+        return std::vector<std::string>{sign + "18.00", "18.00" + sign, sign + "18",
+                                        sign + "18.0",  sign + "18.00", sign + "18.000"};
+    };
+    auto shown = [](UserSteps& currency) {
+        std::vector<std::string> texts = currency.Entries(kIdCurrencyOrder);
+        for (const std::string& text : currency.Entries(kIdCurrencyDigits))
+            texts.push_back(text);
+        return texts;
+    };
     struct Case {
         const char* symbol;
         const char* name;
@@ -598,12 +611,14 @@ TEST_F(SettingsSheetTest, CurrencyNameAndSymbolFollowEachOther) {
         OpenSheet(kSettingsPageCurrency, [&](OptionsSheet& sheet, UserSteps& steps) {
             UserSteps currency = ShowPage(sheet, kSettingsPageCurrency);
             EXPECT_EQ(currency.Entries(kIdCurrencySymbol).front(), c.symbol);
+            EXPECT_EQ(shown(currency), samples(c.symbol));
             if (c.typeSymbol)
                 currency.Type(kIdCurrencySymbol, c.text);
             else
                 currency.Choose(kIdCurrencyName, c.text);
             EXPECT_EQ(currency.Text(kIdCurrencySymbol), c.expectedSymbol) << c.text;
             EXPECT_EQ(currency.Text(kIdCurrencyName), c.expectedName) << c.text;
+            EXPECT_EQ(shown(currency), samples(c.expectedSymbol)) << c.text;
             steps.Press(kCmCancel);
         });
     }
@@ -624,7 +639,7 @@ TEST_F(SettingsSheetTest, ChangingTheDigitsConvertsTheAmountsOnlyWhenConfirmed) 
         Kit().Answer("金額の桁数を変更すると", c.answer);
         OpenSheet(kSettingsPageCurrency, [&](OptionsSheet& sheet, UserSteps& steps) {
             UserSteps currency = ShowPage(sheet, kSettingsPageCurrency);
-            currency.Choose(kIdCurrencyDigits, "$18");
+            currency.Choose(kIdCurrencyDigits, Option("Options", "CurrencySymbol") + "18");
             currency.Type(kIdCurrencyName, "円");
             steps.Press(kCmOk);
         });
