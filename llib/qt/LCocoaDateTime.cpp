@@ -1,6 +1,7 @@
 #include "llib/qt/LCocoaDateTime.h"
 
 #include "llib/gen/LClock.h"
+#include "llib/qt/LCocoaTooltip.h"
 #include "llib/qt/LMacWindow.h"
 
 #include <QAction>
