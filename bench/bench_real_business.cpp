@@ -143,13 +143,13 @@ int main(int argc, char** argv) {
     // Past the file system's tick, so that the lists' folders count as settled.
     usleep(300000);
 
-    char path[kLFixedBufferSize];
+    std::string path;
     profile.GetInvoices().MakeRecordPath(path, made.unpaidInvoice.c_str());
     Print("floor: one invoice file opened, read, closed", MedianOf(21, [&] {
               char buffer[16384];
-              const int descriptor = open(path, O_RDONLY);
+              const int descriptor = open(path.c_str(), O_RDONLY);
               if (read(descriptor, buffer, sizeof buffer) < 0)
-                  perror(path);
+                  perror(path.c_str());
               close(descriptor);
           }));
 
