@@ -41,8 +41,9 @@ bool LRecordListSnapshot::Restore(const KeepFields& keep) const {
     });
     for (const std::string& key : made)
         restored = m_list.Delete(key.c_str()) && restored;
-    for (const auto& [key, held] : m_records) {
-        std::string text = held;
+    for (const auto& entry : m_records) {
+        const std::string& key = entry.first;
+        std::string text = entry.second;
         const bool written = m_list.Update(key.c_str(), [&](LRecord& record) {
             LRecord before;
             LRecordParseText(LStringLongTemplate<char>(text.c_str()), before);
