@@ -1,5 +1,6 @@
 #include "app/data/ProcessChangeCurrencyFormat.h"
 
+#include "app/data/LCurrencyTables.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentClaim.h"
 #include "app/data/LDocumentLifeCycle.h"
@@ -41,6 +42,8 @@ constexpr const char* kUnfinishedText =
     "桁数の変更を元に戻せなかったため、書き込めるようになりしだい、次の操作で変更を終えます。";
 constexpr const char* kPendingText = "前回の桁数の変更がまだ終わっていません。ディスクの空きを確か"
                                      "めてから、もう一度お試しください。";
+constexpr const char* kChangedMeanwhileText =
+    "通貨の桁数が他の操作で変更されました。設定を開き直してから、もう一度お試しください。";
 // "AmountRefunded" of an invoice whose refunds are to be rebuilt: not an amount.
 constexpr long long kAmountRefundedUnknown = -1;
 constexpr size_t kAmountTextSize = 32;
@@ -724,21 +727,28 @@ void SumAgain(LProfile& profile, const LRecord& arguments) {
         });
 }
 
-// Whether the digits are already the job's new ones, not its current ones; the job then
-// takes them and the stored statement minimum.
-bool FinishedEarlier(LProcessInterface& process, LProfile& profile,
-                     ProcessChangeCurrencyFormat& job) {
+enum class StoredDigits { kAsRead, kAlreadyNew, kChangedMeanwhile };
+
+// The digits the job was given were read before the business was held: another process, or
+// the finish of a change left half done, may have changed them since. Rescaling from stale
+// digits would rescale every amount twice. Digits stored outside the list the settings offer
+// are taken as the nearest of them. Already at the new digits, the job takes them and the
+// stored statement minimum.
+StoredDigits CompareStoredDigits(LProcessInterface& process, LProfile& profile,
+                                 ProcessChangeCurrencyFormat& job) {
     LRecord options, company;
     LOptionRecordOpen(profile, options, kLOptionsRecord);
     const int stored = LProfileCurrencyDigitsOf(options);
-    if (stored == job.iCurrentDigits || stored != job.iNewDigits)
-        return false;
+    if (stored != job.iNewDigits || stored == job.iCurrentDigits)
+        return std::clamp(stored, 0, kCurrencyDigitsCount - 1) == job.iCurrentDigits
+                   ? StoredDigits::kAsRead
+                   : StoredDigits::kChangedMeanwhile;
     LOptionRecordOpen(profile, company, kLCompanyOptionsRecord);
     job.iCurrentDigits = stored;
     job.iStatementMin = LOptionGetInt(company, kLCompanyOptionsRecord, kStatementMinField);
     profile.Reload();
     process.SetProgress(1);
-    return true;
+    return StoredDigits::kAlreadyNew;
 }
 
 } // namespace
@@ -771,10 +781,15 @@ LProcessResult Process(LProcessInterface& process, ProcessChangeCurrencyFormat& 
         process.SetError(kLBusinessBusyText);
         return kLProcessFailed;
     }
-    // The change that a try before this one left, finished just now: the job's digits were
-    // read before it ended.
-    if (leftBefore && FinishedEarlier(process, profile, job))
+    switch (CompareStoredDigits(process, profile, job)) {
+    case StoredDigits::kAsRead:
+        break;
+    case StoredDigits::kAlreadyNew:
         return kLProcessDone;
+    case StoredDigits::kChangedMeanwhile:
+        process.SetError(kChangedMeanwhileText);
+        return kLProcessFailed;
+    }
     // Every record is read and checked first, then every record is rewritten.
     LStringListTemplate<char> keys[kListCount];
     Progress progress(process, job.iNewDigits != job.iCurrentDigits ? CountRecords(profile) : 0);

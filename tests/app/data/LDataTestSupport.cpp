@@ -94,6 +94,9 @@ SmallFileSystem::~SmallFileSystem() {
 }
 
 void SmallFileSystem::Fill() {
+    // Replaced files whose descriptors still wait to be closed would give their room back
+    // later, at a moment no test could tell.
+    LFileWaitForLaterCloses();
     const std::string path = m_folder + "/.filler";
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (descriptor < 0)

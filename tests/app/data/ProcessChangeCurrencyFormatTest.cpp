@@ -550,6 +550,7 @@ TEST_F(ProcessChangeCurrencyFormatTest, APaymentIsCutAsItsParts) {
 }
 
 TEST_F(ProcessChangeCurrencyFormatTest, AStopBeforeTheEndChangesNothing) {
+    SetCurrencyDigits(2);
     MakeBusiness("1999");
     MakeRecord("Misc", "Company", {{"AutoStatementMin", "500"}});
     const Snapshot before = TakeSnapshot();
@@ -569,6 +570,31 @@ TEST_F(ProcessChangeCurrencyFormatTest, AStopBeforeTheEndChangesNothing) {
     RecordingProcess process(kRecords + 1);
     EXPECT_EQ(Process(process, job), kLProcessDone);
     EXPECT_EQ(Field("Invoices", "I1", "Total"), "19");
+}
+
+// A change asked for with digits read before another one ended: rescaling from them would
+// rescale every amount a second time.
+TEST_F(ProcessChangeCurrencyFormatTest, AChangeFromStaleDigitsRescalesNothingAgain) {
+    SetCurrencyDigits(2);
+    MakeBusiness("1999");
+    {
+        ProcessChangeCurrencyFormat earlier{&Profile(), 2, 0, 500};
+        RecordingProcess process;
+        ASSERT_EQ(Process(process, earlier), kLProcessDone);
+    }
+    const Snapshot changed = TakeSnapshot();
+    const struct {
+        int to;
+        LProcessResult result;
+    } cases[] = {{0, kLProcessDone}, {3, kLProcessFailed}};
+    for (const auto& c : cases) {
+        ProcessChangeCurrencyFormat stale{&Profile(), 2, c.to, 500};
+        RecordingProcess process;
+        EXPECT_EQ(Process(process, stale), c.result) << c.to;
+        EXPECT_EQ(process.errors.size(), c.result == kLProcessDone ? 0u : 1u) << c.to;
+        EXPECT_EQ(TakeSnapshot(), changed) << c.to;
+        EXPECT_EQ(stale.iCurrentDigits, c.result == kLProcessDone ? 0 : 2) << c.to;
+    }
 }
 
 TEST_F(ProcessChangeCurrencyFormatTest, AnAmountThatWouldNotFitChangesNothing) {
