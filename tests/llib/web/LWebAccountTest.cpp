@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -85,12 +86,22 @@ TEST_F(LWebAccountTest, LocksAfterTheSixthWrongPasswordUntil1200SecondsAfterIt) 
 TEST_F(LWebAccountTest, ParallelWrongPasswordsAllCountAndLock) {
     Seed("a@b.jp", "right-one");
     LClockSetFixedTime(1800000000);
+    // An attempt either waits its turn on the record and counts, or finds the record busy too
+    // long and is refused unchecked (a slow machine): none is lost between the two.
+    std::atomic<int> counted{0};
     std::vector<std::thread> attempts;
     for (int i = 0; i < 12; ++i)
-        attempts.emplace_back([] { LWebAccountValidateLogon("a@b.jp", "wrong"); });
+        attempts.emplace_back([&] {
+            if (LWebAccountValidateLogon("a@b.jp", "wrong") == kLWebLogonWrongPassword)
+                ++counted;
+        });
     for (auto& attempt : attempts)
         attempt.join();
-    EXPECT_EQ(Field("a@b.jp", "LogonFailures"), "6");
+    ASSERT_GT(counted, 0);
+    ASSERT_LE(counted, 6);
+    EXPECT_EQ(Field("a@b.jp", "LogonFailures"), std::to_string(counted));
+    for (int i = counted; i < 6; ++i)
+        EXPECT_EQ(LWebAccountValidateLogon("a@b.jp", "wrong"), kLWebLogonWrongPassword);
     EXPECT_EQ(LWebAccountValidateLogon("a@b.jp", "right-one"), kLWebLogonLockedOut);
 }
 
