@@ -1,6 +1,7 @@
 #include "llib/graphics/LPDFFont.h"
 
 #include "llib/graphics/LFontConfig.h"
+#include "llib/graphics/LPDFTrueTypeSubset.h"
 
 #include <fontconfig/fontconfig.h>
 #include <hb-ot.h>
@@ -115,8 +116,11 @@ std::unique_ptr<LPDFFontFace> MakeFace(const char* path, int index, std::string&
     }
     auto face = std::make_unique<LPDFFontFace>();
     face->pPrepared = hb_subset_preprocess(source);
+    auto trueType = std::make_unique<LPDFTrueTypeTables>(source);
     hb_face_destroy(source);
     ReadMetrics(*face);
+    if (!face->bCFF && trueType->IsUsable())
+        face->pTrueType = std::move(trueType);
     return face;
 }
 
@@ -384,6 +388,14 @@ bool LPDFFont::MakeSubset(const std::vector<const Shown*>& shown, std::string& p
                           std::string& glyphMap, std::string& error) const {
     // TrueType glyphs are renumbered (the CIDs stay the face's glyph ids, a map leads to
     // the new ones); CFF glyphs keep their ids, as a CID-keyed CFF has no such map.
+    if (m_face.pTrueType) {
+        std::vector<uint32_t> glyphs;
+        glyphs.reserve(shown.size());
+        for (const Shown* entry : shown)
+            glyphs.push_back(entry->first);
+        if (m_face.pTrueType->Subset(glyphs, program, glyphMap))
+            return true;
+    }
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
     if (!input) {
         error = "out of memory for a font subset";
