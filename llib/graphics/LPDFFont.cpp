@@ -317,7 +317,8 @@ std::string LPDFFont::ToUnicodeCMap(const std::vector<const Shown*>& shown) cons
 struct LPDFFontStreams {
     std::string program;
     std::string widths;
-    // Packed: deflated.
+    // Stored as it is: deflating a map of a page's glyphs costs a fresh document more
+    // time than its thousand or so bytes are worth.
     std::string toUnicode;
     std::string glyphMap;
 };
@@ -459,13 +460,9 @@ bool LPDFFont::MakeStreams(const std::vector<const Shown*>& shown, LPDFFontStrea
     if (!MakeSubset(shown, streams.program, glyphMap, error))
         return false;
     streams.widths = WidthsArray(shown);
-    streams.toUnicode = LPDFPack(ToUnicodeCMap(shown), kLPDFStreamDeflatedFast);
+    streams.toUnicode = ToUnicodeCMap(shown);
     if (!m_face.bCFF)
         streams.glyphMap = LPDFPack(glyphMap, kLPDFStreamZeroRuns);
-    if (streams.toUnicode.empty()) {
-        error = "a stream could not be compressed";
-        return false;
-    }
     return true;
 }
 
@@ -510,7 +507,7 @@ bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const
                      m_face.bCFF ? std::string("/Subtype /OpenType")
                                  : "/Length1 " + std::to_string(streams->program.size()),
                      streams->program, kLPDFStreamStored);
-    sink.WriteStream(toUnicode, "", streams->toUnicode, kLPDFStreamPacked);
+    sink.WriteStream(toUnicode, "", streams->toUnicode, kLPDFStreamStored);
     if (map)
         sink.WriteStream(map, "", streams->glyphMap, kLPDFStreamPacked);
     return true;

@@ -16,9 +16,9 @@ typedef struct hb_face_t hb_face_t;
 struct LPDFFontStreams;
 class LPDFTrueTypeTables;
 
-// How a stream's data is stored: as it is (data already compressed), deflated, deflated
-// quickly (page contents and text maps: level 1 takes half the default level's time, the
-// file grows by about one per cent), deflated as runs of zero bytes (a glyph map, mostly
+// How a stream's data is stored: as it is (data already compressed, or small), deflated,
+// deflated quickly (page contents: level 1 takes half the default level's time, the file
+// grows by about one per cent), deflated as runs of zero bytes (a glyph map, mostly
 // zeros: LPDFDeflateZeroRuns), or already deflated by LPDFPack.
 enum LPDFStreamPacking : int {
     kLPDFStreamStored,
