@@ -30,6 +30,9 @@ constexpr int64_t kMaxImagePixels = int64_t(1) << 28;
 // How far a coordinate may lie from the page and still be written.
 constexpr double kMaxCoordinate = 1e7;
 constexpr double kMaxNumber = 1e9;
+// Room the file starts with: a page of text and its font subset fit, so that the file is
+// not copied each time it outgrows its room.
+constexpr size_t kInitialFileBytes = size_t(64) << 10;
 
 void AppendColour(std::string& out, double r, double g, double b, const char* op) {
     LPDFAppendNumber(out, r), out += ' ';
@@ -282,6 +285,7 @@ LPDFDocument::LPDFDocument(double widthPt, double heightPt, const char* title, c
         return;
     }
     cairo_set_user_data(m_pContext, &kDocumentKey, this, nullptr);
+    m_out.reserve(kInitialFileBytes);
     m_out = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
     m_offsets.assign(kResourcesObject + 1, 0);
 }

@@ -1,6 +1,7 @@
 #include "llib/graphics/LPDFFont.h"
 
 #include "llib/graphics/LFontConfig.h"
+#include "llib/graphics/LPDFTrueTypeSubset.h"
 
 #include <fontconfig/fontconfig.h>
 #include <hb-ot.h>
@@ -115,8 +116,11 @@ std::unique_ptr<LPDFFontFace> MakeFace(const char* path, int index, std::string&
     }
     auto face = std::make_unique<LPDFFontFace>();
     face->pPrepared = hb_subset_preprocess(source);
+    auto trueType = std::make_unique<LPDFTrueTypeTables>(source);
     hb_face_destroy(source);
     ReadMetrics(*face);
+    if (!face->bCFF && trueType->IsUsable())
+        face->pTrueType = std::move(trueType);
     return face;
 }
 
@@ -313,7 +317,8 @@ std::string LPDFFont::ToUnicodeCMap(const std::vector<const Shown*>& shown) cons
 struct LPDFFontStreams {
     std::string program;
     std::string widths;
-    // Packed: deflated.
+    // Stored as it is: deflating a map of a page's glyphs costs a fresh document more
+    // time than its thousand or so bytes are worth.
     std::string toUnicode;
     std::string glyphMap;
 };
@@ -384,6 +389,14 @@ bool LPDFFont::MakeSubset(const std::vector<const Shown*>& shown, std::string& p
                           std::string& glyphMap, std::string& error) const {
     // TrueType glyphs are renumbered (the CIDs stay the face's glyph ids, a map leads to
     // the new ones); CFF glyphs keep their ids, as a CID-keyed CFF has no such map.
+    if (m_face.pTrueType) {
+        std::vector<uint32_t> glyphs;
+        glyphs.reserve(shown.size());
+        for (const Shown* entry : shown)
+            glyphs.push_back(entry->first);
+        if (m_face.pTrueType->Subset(glyphs, program, glyphMap))
+            return true;
+    }
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
     if (!input) {
         error = "out of memory for a font subset";
@@ -447,13 +460,9 @@ bool LPDFFont::MakeStreams(const std::vector<const Shown*>& shown, LPDFFontStrea
     if (!MakeSubset(shown, streams.program, glyphMap, error))
         return false;
     streams.widths = WidthsArray(shown);
-    streams.toUnicode = LPDFPack(ToUnicodeCMap(shown), kLPDFStreamDeflatedFast);
+    streams.toUnicode = ToUnicodeCMap(shown);
     if (!m_face.bCFF)
         streams.glyphMap = LPDFPack(glyphMap, kLPDFStreamZeroRuns);
-    if (streams.toUnicode.empty()) {
-        error = "a stream could not be compressed";
-        return false;
-    }
     return true;
 }
 
@@ -498,7 +507,7 @@ bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const
                      m_face.bCFF ? std::string("/Subtype /OpenType")
                                  : "/Length1 " + std::to_string(streams->program.size()),
                      streams->program, kLPDFStreamStored);
-    sink.WriteStream(toUnicode, "", streams->toUnicode, kLPDFStreamPacked);
+    sink.WriteStream(toUnicode, "", streams->toUnicode, kLPDFStreamStored);
     if (map)
         sink.WriteStream(map, "", streams->glyphMap, kLPDFStreamPacked);
     return true;

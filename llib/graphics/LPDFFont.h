@@ -7,16 +7,18 @@
 // are kept for a while: a document written again shows the same ones.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 typedef struct hb_face_t hb_face_t;
 struct LPDFFontStreams;
+class LPDFTrueTypeTables;
 
-// How a stream's data is stored: as it is (data already compressed), deflated, deflated
-// quickly (page contents and text maps: level 1 takes half the default level's time, the
-// file grows by about one per cent), deflated as runs of zero bytes (a glyph map, mostly
+// How a stream's data is stored: as it is (data already compressed, or small), deflated,
+// deflated quickly (page contents: level 1 takes half the default level's time, the file
+// grows by about one per cent), deflated as runs of zero bytes (a glyph map, mostly
 // zeros: LPDFDeflateZeroRuns), or already deflated by LPDFPack.
 enum LPDFStreamPacking : int {
     kLPDFStreamStored,
@@ -35,6 +37,9 @@ struct LPDFFontFace {
     ~LPDFFontFace();
 
     hb_face_t* pPrepared = nullptr;
+    // The tables TrueType outlines are subset from; null for other outlines, or tables
+    // that cannot be read (subset from pPrepared).
+    std::unique_ptr<LPDFTrueTypeTables> pTrueType;
     unsigned unitsPerEm = 1000;
     unsigned glyphCount = 0;
     // Outlines in a CFF table rather than TrueType glyphs.
