@@ -32,14 +32,14 @@ constexpr LWebColumn kSmallColumns[] = {
     {"PDF", 2, kLHtmlAlignLeft, false},
 };
 
-struct RowContext {
+struct RowSettings {
     const char* kind;
     bool small;
     bool mayEdit;
     bool drafts;
 };
 
-void AddRow(LHtmlList& list, const RowContext& context, const LSalesListRow& source) {
+void AddRow(LHtmlList& list, const RowSettings& context, const LSalesListRow& source) {
     const char* key = source.key.c_str();
     const bool rateChanged = context.mayEdit && !context.drafts && source.taxRateChanged;
     const std::string edit =
@@ -101,7 +101,13 @@ void LWebCreditNotePage::Generate() {
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
     ReadFilter(*business);
+    // No company name in the rows: a saved PDF is named by the note alone.
+    WriteBodyKeptWhileUnchanged(RowContext(*business, "", small, mayEdit),
+                                SalesListSources(*business, LSalesListKind::kCreditNotes),
+                                [&] { WriteBody(*business, small, mayEdit); });
+}
 
+void LWebCreditNotePage::WriteBody(LProfile& business, bool small, bool mayEdit) {
     LHtmlList list(m_form, 0, true);
     InitList(list);
     small ? WLAddColumns(list, kSmallColumns) : WLAddColumns(list, kFullColumns);
@@ -122,10 +128,10 @@ void LWebCreditNotePage::Generate() {
         FillListsOfKind<LCreditNoteListQuery>(
             rowSets,
             [&](const LCreditNoteListQuery& query) {
-                return LCreditNoteListQueryRows(*business, query);
+                return LCreditNoteListQueryRows(business, query);
             },
             [&](const LSalesListRows& rows, bool drafts) {
-                const RowContext context{m_kind.c_str(), small, mayEdit, drafts};
+                const RowSettings context{m_kind.c_str(), small, mayEdit, drafts};
                 for (const LSalesListRow& source : rows.rows)
                     AddRow(list, context, source);
             });

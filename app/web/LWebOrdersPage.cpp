@@ -60,7 +60,13 @@ void LWebOrdersPage::Generate() {
     const bool mayEdit = WLMayEdit(m_form);
     const bool recurring = m_kind == "recurring";
     ReadFilterAndCompany(*business);
+    WriteBodyKeptWhileUnchanged(RowContext(*business, m_companyName, small, mayEdit),
+                                recurring ? std::vector<KeptRowSource>()
+                                          : SalesListSources(*business, LSalesListKind::kOrders),
+                                [&] { WriteBody(*business, small, mayEdit, recurring); });
+}
 
+void LWebOrdersPage::WriteBody(LProfile& business, bool small, bool mayEdit, bool recurring) {
     LHtmlList list(m_form, 0, true);
     InitList(list);
     if (recurring)
@@ -84,12 +90,12 @@ void LWebOrdersPage::Generate() {
     WriteControlBar(recurring, mayEdit);
 
     if (recurring) {
-        FillRecurringList(*business, LRecurringListQueryRows(*business, kLQVDocumentOrder, false),
+        FillRecurringList(business, LRecurringListQueryRows(business, kLQVDocumentOrder, false),
                           list, m_customer, small, mayEdit);
     } else if (!m_kind.empty()) {
         FillListsOfKind<LOrderListQuery>(
             m_rowSets,
-            [&](const LOrderListQuery& query) { return LOrderListQueryRows(*business, query); },
+            [&](const LOrderListQuery& query) { return LOrderListQueryRows(business, query); },
             [&](const LSalesListRows& rows, bool drafts) {
                 FillList(rows, drafts, list, small, mayEdit);
             });

@@ -59,7 +59,12 @@ void LWebQuotesPage::Generate() {
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
     ReadFilterAndCompany(*business);
+    WriteBodyKeptWhileUnchanged(RowContext(*business, m_companyName, small, mayEdit),
+                                SalesListSources(*business, LSalesListKind::kQuotes),
+                                [&] { WriteBody(*business, small, mayEdit); });
+}
 
+void LWebQuotesPage::WriteBody(LProfile& business, bool small, bool mayEdit) {
     LHtmlList list(m_form, 0, true);
     InitList(list);
     if (small) {
@@ -80,7 +85,7 @@ void LWebQuotesPage::Generate() {
     if (!m_kind.empty()) {
         FillListsOfKind<LQuoteListQuery>(
             m_rowSets,
-            [&](const LQuoteListQuery& query) { return LQuoteListQueryRows(*business, query); },
+            [&](const LQuoteListQuery& query) { return LQuoteListQueryRows(business, query); },
             [&](const LSalesListRows& rows, bool drafts) {
                 FillList(rows, drafts, list, small, mayEdit);
             });
