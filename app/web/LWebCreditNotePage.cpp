@@ -2,10 +2,12 @@
 
 #include "app/data/LDocuments.h"
 #include "app/data/LListRowTexts.h"
+#include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/data/LSalesListRows.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebPageLists.h"
+#include "llib/gen/LFolderChangeNotices.h"
 
 #include <cstdlib>
 #include <memory>
@@ -98,6 +100,10 @@ void LWebCreditNotePage::Generate() {
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
     if (!business)
         return;
+    // The page only reads: each option record is read once, and the folders' changes are
+    // asked of the kernel once.
+    LOptionRecordReadScope optionReadings;
+    LFolderChangeReadScope changeReadings;
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
     ReadFilter(*business);

@@ -1,9 +1,11 @@
 #include "app/web/LWebOrdersPage.h"
 
 #include "app/data/LDocuments.h"
+#include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/data/LTotals.h"
 #include "app/web/LAppWebAccess.h"
+#include "llib/gen/LFolderChangeNotices.h"
 
 #include <memory>
 
@@ -56,6 +58,10 @@ void LWebOrdersPage::Generate() {
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
     if (!business)
         return;
+    // The page only reads: each option record is read once, and the folders' changes are
+    // asked of the kernel once.
+    LOptionRecordReadScope optionReadings;
+    LFolderChangeReadScope changeReadings;
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
     const bool recurring = m_kind == "recurring";

@@ -1,8 +1,10 @@
 #include "app/web/LWebQuotesPage.h"
 
 #include "app/data/LDocuments.h"
+#include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/web/LAppWebAccess.h"
+#include "llib/gen/LFolderChangeNotices.h"
 
 #include <memory>
 
@@ -56,6 +58,10 @@ void LWebQuotesPage::Generate() {
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
     if (!business)
         return;
+    // The page only reads: each option record is read once, and the folders' changes are
+    // asked of the kernel once.
+    LOptionRecordReadScope optionReadings;
+    LFolderChangeReadScope changeReadings;
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
     ReadFilterAndCompany(*business);
