@@ -15,6 +15,7 @@
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -118,12 +119,23 @@ size_t BytesOf(const std::string& key, const DocumentFacts& facts) {
 // The facts of the list's documents: a recorded list's kept per file (while the business's
 // taxes are unchanged), a drafts list's kept as a whole while the drafts' and the options'
 // folders are unchanged, so that an unchanged list reads none of the working copies other
-// sessions hold there.
+// sessions hold there. Given serial, a recorded list's facts come with the serial that names
+// their content (they are changed in place); a drafts list's are made anew at each change and
+// have serial 0.
 template <class Document>
 std::shared_ptr<const DocumentFactsList>
 ListFacts(LProfile& profile, const LFileStoreListBase& list, bool drafts, const char* kind,
-          DocumentFacts (*factsOf)(LProfile&, Document&)) {
+          DocumentFacts (*factsOf)(LProfile&, Document&), unsigned long long* serial = nullptr) {
     auto read = [&profile, factsOf](Document& document) { return factsOf(profile, document); };
+    if (serial)
+        *serial = 0;
+    if (!drafts && serial) {
+        // Asked for the changes since a serial not given yet: only the records and their serial.
+        auto changes = LKeptRecordFactsChangesInOrder<DocumentFacts, Document>(
+            list, kind, LListTaxOptionsTag(profile), read, UINT64_MAX);
+        *serial = changes.serial;
+        return changes.records;
+    }
     if (!drafts)
         return LKeptRecordFacts<DocumentFacts, Document>(list, kind, LListTaxOptionsTag(profile),
                                                          read);
@@ -222,6 +234,32 @@ std::string SelectionSum(const LProfile& profile,
 }
 
 } // namespace
+
+bool LSalesListSourceOf(LProfile& profile, LSalesListKind kind, bool drafts,
+                        LSalesListSource& source) {
+    LOptionRecordReadScope optionReadings;
+    std::shared_ptr<const DocumentFactsList> facts;
+    switch (kind) {
+    case LSalesListKind::kOrders:
+        facts = ListFacts<LOrder>(profile, drafts ? profile.GetOrdersDrafts() : profile.GetOrders(),
+                                  drafts, "order list", OrderFactsOf, &source.version);
+        break;
+    case LSalesListKind::kQuotes:
+        facts = ListFacts<LQuote>(profile, drafts ? profile.GetQuotesDrafts() : profile.GetQuotes(),
+                                  drafts, "quote list", QuoteFactsOf, &source.version);
+        break;
+    case LSalesListKind::kCreditNotes:
+        facts = ListFacts<LCreditNote>(
+            profile, drafts ? profile.GetCreditNotesDrafts() : profile.GetCreditNotes(), drafts,
+            "credit note list", CreditNoteFactsOf, &source.version);
+        for (const auto& document : *facts)
+            if (document->facts.derivedAllocation)
+                return false;
+        break;
+    }
+    source.value = facts;
+    return facts != nullptr;
+}
 
 LSalesListRows LOrderListQueryRows(LProfile& profile, const LOrderListQuery& query) {
     // Each document's tax rates are compared with one reading of the options.

@@ -6,6 +6,7 @@
 #include "app/data/LListFilter.h"
 
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,22 @@ LSalesListRows LOrderListQueryRows(LProfile& profile, const LOrderListQuery& que
 LSalesListRows LQuoteListQueryRows(LProfile& profile, const LQuoteListQuery& query);
 // "CreditNotes", then "CreditNotesDrafts", as the filter's type chooses.
 LSalesListRows LCreditNoteListQueryRows(LProfile& profile, const LCreditNoteListQuery& query);
+
+// The lists of sales documents whose rows are read through the kept facts of their records.
+enum class LSalesListKind { kOrders, kQuotes, kCreditNotes };
+
+// What the rows of a list (recorded or drafts) are made from, shared between queries, and its
+// version: rows of the same query made again while it is still alive at that version are the
+// rows made before, so a page of them need not make them to know them unchanged.
+struct LSalesListSource {
+    std::shared_ptr<const void> value;
+    unsigned long long version = 0;
+};
+// The source of the recorded documents' or the drafts' rows of kind; false when its rows also
+// read what it does not follow (a credit note whose applied amounts are worked out from the
+// invoices).
+bool LSalesListSourceOf(LProfile& profile, LSalesListKind kind, bool drafts,
+                        LSalesListSource& source);
 
 // "全%d通　　合計金額：%s"
 std::string LOrderListTotalLine(const LProfile& profile, const LSalesListRows& rows);

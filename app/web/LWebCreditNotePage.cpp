@@ -2,10 +2,12 @@
 
 #include "app/data/LDocuments.h"
 #include "app/data/LListRowTexts.h"
+#include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/data/LSalesListRows.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebPageLists.h"
+#include "llib/gen/LFolderChangeNotices.h"
 
 #include <cstdlib>
 #include <memory>
@@ -32,14 +34,14 @@ constexpr LWebColumn kSmallColumns[] = {
     {"PDF", 2, kLHtmlAlignLeft, false},
 };
 
-struct RowContext {
+struct RowSettings {
     const char* kind;
     bool small;
     bool mayEdit;
     bool drafts;
 };
 
-void AddRow(LHtmlList& list, const RowContext& context, const LSalesListRow& source) {
+void AddRow(LHtmlList& list, const RowSettings& context, const LSalesListRow& source) {
     const char* key = source.key.c_str();
     const bool rateChanged = context.mayEdit && !context.drafts && source.taxRateChanged;
     const std::string edit =
@@ -98,10 +100,20 @@ void LWebCreditNotePage::Generate() {
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
     if (!business)
         return;
+    // The page only reads: each option record is read once, and the folders' changes are
+    // asked of the kernel once.
+    LOptionRecordReadScope optionReadings;
+    LFolderChangeReadScope changeReadings;
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
     ReadFilter(*business);
+    // No company name in the rows: a saved PDF is named by the note alone.
+    WriteBodyKeptWhileUnchanged(RowContext(*business, "", small, mayEdit),
+                                SalesListSources(*business, LSalesListKind::kCreditNotes),
+                                [&] { WriteBody(*business, small, mayEdit); });
+}
 
+void LWebCreditNotePage::WriteBody(LProfile& business, bool small, bool mayEdit) {
     LHtmlList list(m_form, 0, true);
     InitList(list);
     small ? WLAddColumns(list, kSmallColumns) : WLAddColumns(list, kFullColumns);
@@ -122,10 +134,10 @@ void LWebCreditNotePage::Generate() {
         FillListsOfKind<LCreditNoteListQuery>(
             rowSets,
             [&](const LCreditNoteListQuery& query) {
-                return LCreditNoteListQueryRows(*business, query);
+                return LCreditNoteListQueryRows(business, query);
             },
             [&](const LSalesListRows& rows, bool drafts) {
-                const RowContext context{m_kind.c_str(), small, mayEdit, drafts};
+                const RowSettings context{m_kind.c_str(), small, mayEdit, drafts};
                 for (const LSalesListRow& source : rows.rows)
                     AddRow(list, context, source);
             });

@@ -5,10 +5,16 @@
 
 #include "app/web/LWebFilteredListPage.h"
 
+class LProfile;
+
 class LWebCreditNotePage : public LWebFilteredListPage {
 public:
     explicit LWebCreditNotePage(LWebletForm& form);
     void Generate() override;
+
+private:
+    // The control bar and the list.
+    void WriteBody(LProfile& business, bool small, bool mayEdit);
 };
 
 void WLCreditNoteList(LWebletForm& form);

@@ -6,7 +6,11 @@
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebItemForm.h"
 #include "app/web/LWebRequestValues.h"
+#include "llib/web/LWebKeptBodies.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -57,7 +61,132 @@ std::shared_ptr<const LWebPullDownOptions> CustomerOptions(const LCustomerContac
     return options;
 }
 
+// The size of the last body kept: a new one takes its room at once instead of growing to it
+// copy by copy.
+std::atomic<size_t> g_lastKeptBodySize{0};
+
 } // namespace
+
+LWebKeptBodies& LWebFilteredListPage::KeptBodies() {
+    // A few dozen pages of each list (an invoice list's page of 100 rows is about 260 KB).
+    static LWebKeptBodies bodies(64, 16 << 20);
+    return bodies;
+}
+
+std::string LWebFilteredListPage::RowContext(const LProfile& business, std::string_view company,
+                                             bool small, bool mayEdit) const {
+    const LLocaleCurrencyProfile& money = business.GetCurrencyProfile();
+    std::string context;
+    for (std::string_view text :
+         {std::string_view(business.GetDatabaseName()), company, std::string_view(m_kind),
+          std::string_view(money.szCurrencySymbol), std::string_view(money.szDecimalSeparator),
+          std::string_view(money.szGroupingSeparator)})
+        LWebKeptBodies::AppendKeyPart(context, text);
+    for (long long value : {money.iSymbolPosition, money.iCurrencyDigits, money.iDecimalDigits,
+                            static_cast<int>(small), static_cast<int>(mayEdit)})
+        LWebKeptBodies::AppendKeyPart(context, value);
+    return context;
+}
+
+LWebFilteredListPage::KeptBodyName
+LWebFilteredListPage::KeptBodyNameOf(const std::string& rowContext, size_t rowCount,
+                                     const std::vector<KeptRowSource>& rows) const {
+    KeptBodyName name;
+    std::string& key = name.key;
+    key = rowContext;
+    LWebKeptBodies::AppendKeyPart(key, m_form.szScriptPath);
+    for (auto* node = m_form.parameters.GetFirstNode(); node;
+         node = LHashTableTemplate<char>::GetNextNode(node)) {
+        LWebKeptBodies::AppendKeyPart(key, node->key.c_str());
+        LWebKeptBodies::AppendKeyPart(key, node->pValue ? node->pValue->c_str() : "");
+        LWebKeptBodies::AppendKeyPart(key, node->pValue ? 1 : 0);
+    }
+    for (std::string_view text :
+         {std::string_view(m_filter.dateStart), std::string_view(m_filter.dateEnd),
+          std::string_view(m_filter.type), std::string_view(m_firstDay),
+          std::string_view(m_lastDay), std::string_view(m_customer)})
+        LWebKeptBodies::AppendKeyPart(key, text);
+    for (long long value :
+         {static_cast<long long>(m_filter.period), static_cast<long long>(m_customerIndex)})
+        LWebKeptBodies::AppendKeyPart(key, value);
+    AppendBodyStateKey(key);
+    for (long long value :
+         {static_cast<long long>(m_contacts.serial), static_cast<long long>(m_contacts.keysSerial),
+          static_cast<long long>(rowCount)})
+        LWebKeptBodies::AppendKeyPart(name.frame, value);
+    name.version = name.frame;
+    name.sources = {m_contacts.customers, m_customerOptions};
+    for (const KeptRowSource& source : rows) {
+        LWebKeptBodies::AppendKeyPart(
+            name.version, static_cast<long long>(reinterpret_cast<uintptr_t>(source.value.get())));
+        LWebKeptBodies::AppendKeyPart(name.version, static_cast<long long>(source.version));
+        name.sources.push_back(source.value);
+    }
+    return name;
+}
+
+bool LWebFilteredListPage::WriteKeptBodyOf(const KeptBodyName& name) {
+    const auto kept = KeptBodies().Find(name.key, name.version, name.sources);
+    if (kept)
+        WriteKeptBody(kept);
+    return kept != nullptr;
+}
+
+void LWebFilteredListPage::KeepAndWriteBody(const KeptBodyName& name,
+                                            std::shared_ptr<LWebKeptBody> body) {
+    KeptBodies().Keep(name.key, name.version, name.sources, body);
+    WriteKeptBody(body);
+}
+
+void LWebFilteredListPage::WriteAndKeepBody(const KeptBodyName& name,
+                                            const std::function<void()>& write) {
+    auto body = std::make_shared<LWebKeptBody>();
+    const size_t last = g_lastKeptBodySize.load(std::memory_order_relaxed);
+    body->html.reserve(last + last / 8);
+    body->frame = name.frame;
+    BeginKeepingBody(*body);
+    m_keeping = body.get();
+    write();
+    m_keeping = nullptr;
+    if (!EndKeepingBody(*body))
+        return;
+    // A row without a stamp cannot be told from another later: such a body keeps no rows.
+    if (body->rowStarts.size() != body->rowStamps.size() ||
+        std::find(body->rowStamps.begin(), body->rowStamps.end(), 0) != body->rowStamps.end()) {
+        body->rowStarts.clear();
+        body->rowStamps.clear();
+    }
+    g_lastKeptBodySize.store(body->html.size(), std::memory_order_relaxed);
+    KeptBodies().Keep(name.key, name.version, name.sources, std::move(body));
+}
+
+void LWebFilteredListPage::WriteBodyKeptWhileUnchanged(const std::string& rowContext,
+                                                       const std::vector<KeptRowSource>& rows,
+                                                       const std::function<void()>& write) {
+    if (rows.empty() || !m_contacts.customers || !m_customerOptions) {
+        write();
+        return;
+    }
+    const KeptBodyName name = KeptBodyNameOf(rowContext, 0, rows);
+    if (!WriteKeptBodyOf(name))
+        WriteAndKeepBody(name, write);
+}
+
+std::vector<LWebFilteredListPage::KeptRowSource>
+LWebFilteredListPage::SalesListSources(LProfile& business, LSalesListKind kind) const {
+    std::vector<KeptRowSource> sources;
+    if (m_kind != "recorded" && m_kind != "draft" && m_kind != "all")
+        return sources;
+    for (const bool drafts : {false, true}) {
+        if (m_kind == (drafts ? "recorded" : "draft"))
+            continue;
+        LSalesListSource source;
+        if (!LSalesListSourceOf(business, kind, drafts, source))
+            return {};
+        sources.push_back({std::move(source.value), source.version});
+    }
+    return sources;
+}
 
 LWebFilteredListPage::LWebFilteredListPage(LWebletForm& form, const char* title, const char* path,
                                            const char* listName)

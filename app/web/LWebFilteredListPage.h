@@ -7,6 +7,7 @@
 #include "app/data/LListFilter.h"
 #include "app/data/LListRowTexts.h"
 #include "app/data/LListSnapshots.h"
+#include "app/data/LSalesListRows.h"
 #include "app/web/LWebListCells.h"
 #include "app/web/LWebNavTabsControls.h"
 
@@ -14,10 +15,13 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class LProfile;
 class LRecord;
+class LWebKeptBodies;
+struct LWebKeptBody;
 
 class LWebFilteredListPage : public LWebPageWithNavTabsControls {
 protected:
@@ -58,6 +62,51 @@ protected:
         }
     }
 
+    // A whole body kept for a list asked again with nothing it shows changed, in one store for
+    // every list page (LWebKeptBodies). The key: what beside its own values a row shows
+    // (RowContext), the request's path and parameters, the filter as read with today's days,
+    // the customer chosen and the page's script before the body. The version: the customers and
+    // each of the rows' sources at its version. The frame: the version but the rows' contents
+    // (the customers and the number of rows), for a page that makes a later version from an
+    // earlier one.
+    struct KeptBodyName {
+        std::string key;
+        std::string version;
+        std::string frame;
+        std::vector<std::shared_ptr<const void>> sources;
+    };
+    // A value the rows are made from, shared between requests, and its version: rows made from
+    // it again while it is alive at that version are the same rows.
+    struct KeptRowSource {
+        std::shared_ptr<const void> value;
+        unsigned long long version = 0;
+    };
+    static LWebKeptBodies& KeptBodies();
+    // What beside its own values a row's cells show: the business, its money format, the
+    // company's name (empty for a list that shows none), the tab, the screen and the right to
+    // edit.
+    std::string RowContext(const LProfile& business, std::string_view company, bool small,
+                           bool mayEdit) const;
+    // The name of this request's body of rowCount rows made from rows.
+    KeptBodyName KeptBodyNameOf(const std::string& rowContext, size_t rowCount,
+                                const std::vector<KeptRowSource>& rows) const;
+    // Writes the body kept under name and returns true, false when none is.
+    bool WriteKeptBodyOf(const KeptBodyName& name);
+    // Writes and keeps body, made from one kept before (its later version).
+    void KeepAndWriteBody(const KeptBodyName& name, std::shared_ptr<LWebKeptBody> body);
+    // Writes the body write() writes, keeping it under name; m_keeping is the body while it is
+    // written.
+    void WriteAndKeepBody(const KeptBodyName& name, const std::function<void()>& write);
+    // Writes write()'s body, or the body kept for this request while rows' sources are as they
+    // were; written and not kept when rows is empty (rows read for this request alone).
+    void WriteBodyKeptWhileUnchanged(const std::string& rowContext,
+                                     const std::vector<KeptRowSource>& rows,
+                                     const std::function<void()>& write);
+
+    // The sources of the rows of the tab's lists of kind, as FillListsOfKind walks them; empty
+    // for no tab's or when a list's rows are not known by their source alone.
+    std::vector<KeptRowSource> SalesListSources(LProfile& business, LSalesListKind kind) const;
+
     // The paged table of the request's sort.
     void InitList(LHtmlList& list);
     // "table.js" and the table, whose shown rows may read options (read once here).
@@ -78,6 +127,8 @@ protected:
     std::shared_ptr<const LWebPullDownOptions> m_customerOptions;
     int m_customerIndex = 0;
     std::string m_customer;
+    // The body being kept while it is written, null otherwise.
+    LWebKeptBody* m_keeping = nullptr;
 
 private:
     void WriteScripts(const std::string& extraScript);

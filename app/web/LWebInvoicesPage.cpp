@@ -16,7 +16,6 @@
 #include "llib/web/LWebKeptBodies.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -73,16 +72,6 @@ constexpr LWebListColumn kSmallRecurringColumns[] = {
     {"最新", 25, kLHtmlAlignRight, true},
 };
 
-// Whole bodies of the list kept: a few dozen pages (one of 100 rows is about 260 KB).
-LWebKeptBodies& KeptBodies() {
-    static LWebKeptBodies bodies(32, 8 << 20);
-    return bodies;
-}
-
-// The size of the last body kept: a new one takes its room at once instead of growing to it
-// copy by copy.
-std::atomic<size_t> g_lastKeptBodySize{0};
-
 // Sorts kept: a few lists' sorts of each business.
 constexpr size_t kKeptOrders = 32;
 
@@ -125,38 +114,18 @@ void LWebInvoicesPage::Generate() {
     if (!recurring && !m_kind.empty())
         m_rowSets = WLInvoiceListRowSets(*business, m_filter, m_customer, m_kind);
 
-    std::string key, version, frame;
-    std::vector<std::shared_ptr<const void>> sources;
-    std::shared_ptr<LWebKeptBody> body;
-    if (KeptBodyKey(*business, small, mayEdit, key, version, frame, sources)) {
-        if (const auto kept = KeptBodies().Find(key, version, sources)) {
-            WriteKeptBody(kept);
-            return;
-        }
-        if (const auto spliced = SplicedBody(*business, small, mayEdit, key, frame)) {
-            KeptBodies().Keep(key, version, sources, spliced);
-            WriteKeptBody(spliced);
-            return;
-        }
-        body = std::make_shared<LWebKeptBody>();
-        const size_t last = g_lastKeptBodySize.load(std::memory_order_relaxed);
-        body->html.reserve(last + last / 8);
-        body->frame = frame;
-        BeginKeepingBody(*body);
-        m_keeping = body.get();
+    KeptBodyName name;
+    if (!KeptBodyNameOfRows(*business, small, mayEdit, name)) {
+        WriteBody(*business, small, mayEdit, recurring);
+        return;
     }
-    WriteBody(*business, small, mayEdit, recurring);
-    m_keeping = nullptr;
-    if (body && EndKeepingBody(*body)) {
-        // A row without a stamp cannot be told from another later: such a body keeps no rows.
-        if (body->rowStarts.size() != body->rowStamps.size() ||
-            std::find(body->rowStamps.begin(), body->rowStamps.end(), 0) != body->rowStamps.end()) {
-            body->rowStarts.clear();
-            body->rowStamps.clear();
-        }
-        g_lastKeptBodySize.store(body->html.size(), std::memory_order_relaxed);
-        KeptBodies().Keep(key, version, sources, std::move(body));
+    if (WriteKeptBodyOf(name))
+        return;
+    if (auto spliced = SplicedBody(*business, small, mayEdit, name.key, name.frame)) {
+        KeepAndWriteBody(name, std::move(spliced));
+        return;
     }
+    WriteAndKeepBody(name, [&] { WriteBody(*business, small, mayEdit, recurring); });
 }
 
 std::shared_ptr<LWebKeptBody> LWebInvoicesPage::SplicedBody(LProfile& business, bool small,
@@ -214,9 +183,8 @@ void WLWarmInvoiceListRows(LProfile& business) {
     WLInvoiceListRowSets(business, filter, customer, "recorded");
 }
 
-bool LWebInvoicesPage::KeptBodyKey(const LProfile& business, bool small, bool mayEdit,
-                                   std::string& key, std::string& version, std::string& frame,
-                                   std::vector<std::shared_ptr<const void>>& sources) const {
+bool LWebInvoicesPage::KeptBodyNameOfRows(const LProfile& business, bool small, bool mayEdit,
+                                          KeptBodyName& name) const {
     // Only rows the lists keep for other requests too have a lasting identity; a recurring
     // tab reads its templates at every request.
     if (m_rowSets.empty() || !std::all_of(m_rowSets.begin(), m_rowSets.end(), [](const auto& rows) {
@@ -225,42 +193,10 @@ bool LWebInvoicesPage::KeptBodyKey(const LProfile& business, bool small, bool ma
         return false;
     if (!m_contacts.customers || !m_customerOptions)
         return false;
-    // Everything the body is written from. The key: the rows' context (business, formats,
-    // company, kind, screen, right to edit), the request's path and every parameter (the sort,
-    // the page, the filter, in the pages' links), the filter as read with today's days, the
-    // customer chosen, and the page's script before the body. The version: the customers
-    // (their keys, e-mail addresses and pull-down) and the rows. The frame: the version but
-    // the rows' contents, which is the customers and the number of rows.
-    key = RowCellsContext(business, small, mayEdit);
-    LWebKeptBodies::AppendKeyPart(key, m_form.szScriptPath);
-    for (auto* node = m_form.parameters.GetFirstNode(); node;
-         node = LHashTableTemplate<char>::GetNextNode(node)) {
-        LWebKeptBodies::AppendKeyPart(key, node->key.c_str());
-        LWebKeptBodies::AppendKeyPart(key, node->pValue ? node->pValue->c_str() : "");
-        LWebKeptBodies::AppendKeyPart(key, node->pValue ? 1 : 0);
-    }
-    for (std::string_view text :
-         {std::string_view(m_filter.dateStart), std::string_view(m_filter.dateEnd),
-          std::string_view(m_filter.type), std::string_view(m_firstDay),
-          std::string_view(m_lastDay), std::string_view(m_customer)})
-        LWebKeptBodies::AppendKeyPart(key, text);
-    for (long long value :
-         {static_cast<long long>(m_filter.period), static_cast<long long>(m_customerIndex)})
-        LWebKeptBodies::AppendKeyPart(key, value);
-    frame.clear();
-    for (long long value :
-         {static_cast<long long>(m_contacts.serial), static_cast<long long>(m_contacts.keysSerial),
-          static_cast<long long>(ListedCount())})
-        LWebKeptBodies::AppendKeyPart(frame, value);
-    version = frame;
-    sources = {m_contacts.customers, m_customerOptions};
-    for (const auto& rows : m_rowSets) {
-        LWebKeptBodies::AppendKeyPart(
-            version, static_cast<long long>(reinterpret_cast<uintptr_t>(rows.get())));
-        LWebKeptBodies::AppendKeyPart(version, static_cast<long long>(rows->revision));
-        sources.push_back(rows);
-    }
-    AppendBodyStateKey(key);
+    std::vector<KeptRowSource> rows;
+    for (const auto& set : m_rowSets)
+        rows.push_back({set, set->revision});
+    name = KeptBodyNameOf(RowContext(business, m_companyName, small, mayEdit), ListedCount(), rows);
     return true;
 }
 
@@ -524,21 +460,6 @@ bool LWebInvoicesPage::FollowNumbers(const std::vector<double>* previous,
     return true;
 }
 
-std::string LWebInvoicesPage::RowCellsContext(const LProfile& business, bool small,
-                                              bool mayEdit) const {
-    const LLocaleCurrencyProfile& money = business.GetCurrencyProfile();
-    std::string context;
-    for (std::string_view text :
-         {std::string_view(business.GetDatabaseName()), std::string_view(m_companyName),
-          std::string_view(m_kind), std::string_view(money.szCurrencySymbol),
-          std::string_view(money.szDecimalSeparator), std::string_view(money.szGroupingSeparator)})
-        LWebKeptBodies::AppendKeyPart(context, text);
-    for (long long value : {money.iSymbolPosition, money.iCurrencyDigits, money.iDecimalDigits,
-                            static_cast<int>(small), static_cast<int>(mayEdit)})
-        LWebKeptBodies::AppendKeyPart(context, value);
-    return context;
-}
-
 size_t LWebInvoicesPage::ListedCount() const {
     size_t count = 0;
     for (const auto& rows : m_rowSets)
@@ -562,7 +483,7 @@ void LWebInvoicesPage::KeepRowTexts(const LProfile& business, LHtmlList& list, b
     // A kept row's text is its own while its stamp is: written from the row and, beside
     // it, the context and the customers' e-mail addresses. After one invoice changed only
     // its row is written again.
-    std::string context = RowCellsContext(business, small, mayEdit);
+    std::string context = RowContext(business, m_companyName, small, mayEdit);
     LWebKeptBodies::AppendKeyPart(context, static_cast<long long>(m_contacts.serial));
     const uint64_t contextNumber = KeptRowTexts().ContextOf(context);
     // A body being kept learns where each row is in it, for a later version to take them.

@@ -32,12 +32,10 @@ public:
                      bool taxRateChanged) const;
 
 private:
-    // The key of the page's body, its version, and the kept values it names by address; false
-    // when the body is not to be kept (rows read for this request alone, or the recurring tab).
-    // The frame: what of the version the page's parts but its rows are written from.
-    bool KeptBodyKey(const LProfile& business, bool small, bool mayEdit, std::string& key,
-                     std::string& version, std::string& frame,
-                     std::vector<std::shared_ptr<const void>>& sources) const;
+    // The name of the page's body; false when the body is not to be kept (rows read for this
+    // request alone, or the recurring tab).
+    bool KeptBodyNameOfRows(const LProfile& business, bool small, bool mayEdit,
+                            KeptBodyName& name) const;
     // The body kept under key before its rows changed, with the changed rows written again;
     // null when there is none of this frame.
     std::shared_ptr<LWebKeptBody> SplicedBody(LProfile& business, bool small, bool mayEdit,
@@ -47,9 +45,6 @@ private:
     // The list with its paging and columns.
     void MakeList(LHtmlList& list, bool small, bool mayEdit, bool recurring);
 
-    // What besides its row the cells of a row depend on: the business, its formats and
-    // company name, the list's kind, the screen and the session's right to edit.
-    std::string RowCellsContext(const LProfile& business, bool small, bool mayEdit) const;
     // The rows of m_rowSets one after the other (the listed rows), and the row of the list's
     // id: its place in the kept order, or its index in the listed rows.
     size_t ListedCount() const;
@@ -72,8 +67,6 @@ private:
     // the request's sort.
     std::vector<std::shared_ptr<const LInvoiceListRows>> m_rowSets;
     std::shared_ptr<const std::vector<uint32_t>> m_order;
-    // The body being kept while it is written, null otherwise.
-    LWebKeptBody* m_keeping = nullptr;
 };
 
 void WLInvoiceList(LWebletForm& form);

@@ -1,9 +1,11 @@
 #include "app/web/LWebOrdersPage.h"
 
 #include "app/data/LDocuments.h"
+#include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/data/LTotals.h"
 #include "app/web/LAppWebAccess.h"
+#include "llib/gen/LFolderChangeNotices.h"
 
 #include <memory>
 
@@ -56,11 +58,21 @@ void LWebOrdersPage::Generate() {
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
     if (!business)
         return;
+    // The page only reads: each option record is read once, and the folders' changes are
+    // asked of the kernel once.
+    LOptionRecordReadScope optionReadings;
+    LFolderChangeReadScope changeReadings;
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
     const bool recurring = m_kind == "recurring";
     ReadFilterAndCompany(*business);
+    WriteBodyKeptWhileUnchanged(RowContext(*business, m_companyName, small, mayEdit),
+                                recurring ? std::vector<KeptRowSource>()
+                                          : SalesListSources(*business, LSalesListKind::kOrders),
+                                [&] { WriteBody(*business, small, mayEdit, recurring); });
+}
 
+void LWebOrdersPage::WriteBody(LProfile& business, bool small, bool mayEdit, bool recurring) {
     LHtmlList list(m_form, 0, true);
     InitList(list);
     if (recurring)
@@ -84,12 +96,12 @@ void LWebOrdersPage::Generate() {
     WriteControlBar(recurring, mayEdit);
 
     if (recurring) {
-        FillRecurringList(*business, LRecurringListQueryRows(*business, kLQVDocumentOrder, false),
+        FillRecurringList(business, LRecurringListQueryRows(business, kLQVDocumentOrder, false),
                           list, m_customer, small, mayEdit);
     } else if (!m_kind.empty()) {
         FillListsOfKind<LOrderListQuery>(
             m_rowSets,
-            [&](const LOrderListQuery& query) { return LOrderListQueryRows(*business, query); },
+            [&](const LOrderListQuery& query) { return LOrderListQueryRows(business, query); },
             [&](const LSalesListRows& rows, bool drafts) {
                 FillList(rows, drafts, list, small, mayEdit);
             });

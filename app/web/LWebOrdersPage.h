@@ -25,6 +25,8 @@ public:
                            LHtmlList& list, const std::string& customer, bool small, bool mayEdit);
 
 private:
+    // The control bar and the list.
+    void WriteBody(LProfile& business, bool small, bool mayEdit, bool recurring);
     void AddRowCells(LHtmlListRow& row, const LSalesListRow& source, bool draft, bool small,
                      bool mayEdit, bool taxRateChanged) const;
 

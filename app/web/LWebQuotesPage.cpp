@@ -1,8 +1,10 @@
 #include "app/web/LWebQuotesPage.h"
 
 #include "app/data/LDocuments.h"
+#include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/web/LAppWebAccess.h"
+#include "llib/gen/LFolderChangeNotices.h"
 
 #include <memory>
 
@@ -56,10 +58,19 @@ void LWebQuotesPage::Generate() {
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
     if (!business)
         return;
+    // The page only reads: each option record is read once, and the folders' changes are
+    // asked of the kernel once.
+    LOptionRecordReadScope optionReadings;
+    LFolderChangeReadScope changeReadings;
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
     ReadFilterAndCompany(*business);
+    WriteBodyKeptWhileUnchanged(RowContext(*business, m_companyName, small, mayEdit),
+                                SalesListSources(*business, LSalesListKind::kQuotes),
+                                [&] { WriteBody(*business, small, mayEdit); });
+}
 
+void LWebQuotesPage::WriteBody(LProfile& business, bool small, bool mayEdit) {
     LHtmlList list(m_form, 0, true);
     InitList(list);
     if (small) {
@@ -80,7 +91,7 @@ void LWebQuotesPage::Generate() {
     if (!m_kind.empty()) {
         FillListsOfKind<LQuoteListQuery>(
             m_rowSets,
-            [&](const LQuoteListQuery& query) { return LQuoteListQueryRows(*business, query); },
+            [&](const LQuoteListQuery& query) { return LQuoteListQueryRows(business, query); },
             [&](const LSalesListRows& rows, bool drafts) {
                 FillList(rows, drafts, list, small, mayEdit);
             });

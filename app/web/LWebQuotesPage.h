@@ -22,6 +22,8 @@ public:
                   bool mayEdit);
 
 private:
+    // The control bar and the list.
+    void WriteBody(LProfile& business, bool small, bool mayEdit);
     void AddRowCells(LHtmlListRow& row, const LSalesListRow& source, bool draft, bool small,
                      bool mayEdit, bool taxRateChanged) const;
 

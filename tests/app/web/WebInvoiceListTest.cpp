@@ -1,7 +1,9 @@
 // The invoice list page over HTTP at a fixed clock: which rows each (kind, period, dates,
 // customer) lists, hostile request values read as the saved filter, drafts sorted after
 // recorded invoices, the view-only and phone columns, the recurring tab, the links
-// (no business folder, a missing customer's e-mail link) and escaped texts.
+// (no business folder, a missing customer's e-mail link) and escaped texts; and the kept
+// page of each list of documents (invoices, orders, quotes, credit notes) following every
+// change it shows.
 #include "app/data/LDocuments.h"
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LListFilter.h"
@@ -18,6 +20,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,11 +73,14 @@ protected:
     // Waits until the folders the rows follow have settled (the service keeps rows only of
     // folders changed at least a tick, 100 ms, ago), then asks the list twice, so that its rows and
     // page are kept.
-    void SettleAndRead(web_kit::WebClient& client) {
+    void SettleAndRead(web_kit::WebClient& client,
+                       const std::string& page = "invoicelist?type=all") {
         const std::string shared = SharedFolder();
         timespec latest{};
-        for (const char* list : {kLListInvoices, kLListInvoicesDrafts, kLListCustomers,
-                                 kLListPayments, kLListCreditNotes, kLListMisc}) {
+        for (const char* list :
+             {kLListInvoices, kLListInvoicesDrafts, kLListCustomers, kLListPayments,
+              kLListCreditNotes, kLListCreditNotesDrafts, kLListOrders, kLListOrdersDrafts,
+              kLListQuotes, kLListQuotesDrafts, kLListMisc}) {
             struct stat status;
             if (stat((shared + "/" + list).c_str(), &status) == 0 &&
                 status.st_ctim.tv_sec * 1000000000LL + status.st_ctim.tv_nsec >
@@ -87,10 +93,10 @@ protected:
                                  (latest.tv_nsec - now.tv_nsec) + 150000000LL;
         if (waitNs > 0)
             usleep(static_cast<useconds_t>(waitNs / 1000));
-        const Response first = client.Get("invoicelist?type=all");
+        const Response first = client.Get(page);
         ASSERT_EQ(first.status, 200);
         // The second, from the page kept by the first, is the same to the byte.
-        const Response second = client.Get("invoicelist?type=all");
+        const Response second = client.Get(page);
         ASSERT_EQ(second.status, 200);
         EXPECT_EQ(second.body, first.body);
     }
@@ -342,17 +348,58 @@ TEST_F(WebInvoiceListTest, ChangesByAnotherProcessShowAtOnce) {
               "1002 1010 1001 1030");
 }
 
-// The service keeps a page as it was written while nothing it shows changed: each change,
-// by the service or by another process, shows at the next request after the kept page was
+// A list of documents whose page is kept: its path, its records' lists, its editor and delete
+// paths, and whether its rows link to the customer's e-mail address.
+struct KeptList {
+    const char* path;
+    const char* recorded;
+    const char* drafts;
+    const char* editor;
+    const char* deletePath;
+    bool emails;
+};
+
+constexpr KeptList kKeptLists[] = {
+    {"invoicelist", kLListInvoices, kLListInvoicesDrafts, "invoiceprop", "invoicedelete", true},
+    {"orderlist", kLListOrders, kLListOrdersDrafts, "orderprop", "orderdelete", false},
+    {"quotelist", kLListQuotes, kLListQuotesDrafts, "quoteprop", "quotedelete", true},
+    {"creditnotelist", kLListCreditNotes, kLListCreditNotesDrafts, "creditnoteprop",
+     "creditnotedelete", false},
+};
+
+void PrintTo(const KeptList& list, std::ostream* out) {
+    *out << list.path;
+}
+
+class WebKeptListTest : public WebInvoiceListTest, public ::testing::WithParamInterface<KeptList> {
+protected:
+    static void Document(const char* list, const char* key, const char* date, const char* customer,
+                         const char* total) {
+        web_kit::SeedRecord("", list, key,
+                            {{"Date", date}, {"Customer", customer}, {"Total", total}});
+    }
+};
+
+// The service keeps a list's page as it was written while nothing it shows changed: each
+// change, by the service or by another process, of a record, a draft, the session's own
+// working copy or a setting the page shows, shows at the next request after the kept page was
 // served, and each session gets its own token and name around a page another session's
 // request kept.
-TEST_F(WebInvoiceListTest, AKeptPageFollowsEveryChangeAndEachSessionGetsItsOwnParts) {
+TEST_P(WebKeptListTest, AKeptPageFollowsEveryChangeAndEachSessionGetsItsOwnParts) {
+    const KeptList& list = GetParam();
+    // The invoices' records of the fixture, in each list.
+    Document(list.recorded, "1001", "2026-03-15", kHostile, "1000");
+    Document(list.recorded, "1002", "2026-03-14", "山田商店", "2000");
+    Document(list.recorded, "1010", "2026-02-10", "山田商店", "3000");
+    Document(list.recorded, "1020", "2026-02-11", "消えた店", "4000");
+    Document(list.drafts, "DFT1", "2026-03-14", "山田商店", "500");
     web_kit::SeedAccount({"second@example.jp", "secret-one", "二人目", true, true, 1, ""});
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient admin(Port()), second(Port(), "127.0.0.7");
     ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
     ASSERT_TRUE(second.LogOn("second@example.jp", "secret-one"));
-    const std::string invoices = SharedFolder() + "/" + kLListInvoices + "/";
+    const std::string records = SharedFolder() + "/" + list.recorded + "/";
+    const std::string page = std::string(list.path) + "?type=all";
     const auto account = [](int privileges) {
         web_kit::SeedAccount(
             {"admin@example.jp", "secret-one", "管理者", true, true, privileges, ""});
@@ -364,21 +411,27 @@ TEST_F(WebInvoiceListTest, AKeptPageFollowsEveryChangeAndEachSessionGetsItsOwnPa
         const char* shown;
         const char* gone;
     } const steps[] = {
-        {"an invoice deleted by the service",
+        {"a record deleted by the service",
          [&] {
-             ASSERT_EQ(admin.Post("invoicedelete", "id=1010&confirmed=yes&type=recorded").status,
+             ASSERT_EQ(admin.Post(list.deletePath, "id=1010&confirmed=yes&type=recorded").status,
                        302);
          },
          "1020 1002 DFT1 1001", nullptr, "id=1010"},
-        {"an invoice changed by another process",
-         [] { Invoice("1002", "2026-03-14", "山田商店", "2468"); }, "1020 1002 DFT1 1001", "2,468",
-         nullptr},
-        {"an invoice added by another process",
-         [] { Invoice("1030", "2026-03-01", "山田商店", "7"); }, "1020 1030 1002 DFT1 1001",
-         nullptr, nullptr},
-        {"an invoice removed by another process",
-         [&] { ASSERT_EQ(unlink((invoices + "1020.dat").c_str()), 0); }, "1030 1002 DFT1 1001",
+        {"a record changed by another process",
+         [&] { Document(list.recorded, "1002", "2026-03-14", "山田商店", "2468"); },
+         "1020 1002 DFT1 1001", "2,468", nullptr},
+        {"a record added by another process",
+         [&] { Document(list.recorded, "1030", "2026-03-01", "山田商店", "7"); },
+         "1020 1030 1002 DFT1 1001", nullptr, nullptr},
+        {"a record removed by another process",
+         [&] { ASSERT_EQ(unlink((records + "1020.dat").c_str()), 0); }, "1030 1002 DFT1 1001",
          nullptr, "id=1020"},
+        {"a draft changed by another process",
+         [&] { Document(list.drafts, "DFT1", "2026-03-14", "山田商店", "1357"); },
+         "1030 1002 DFT1 1001", "1,357", nullptr},
+        {"the session's own working copy opened and left",
+         [&] { ASSERT_EQ(admin.Get(list.editor).status, 200); }, "1030 1002 DFT1 1001", nullptr,
+         nullptr},
         {"a customer renamed by the service",
          [&] {
              admin.Post("customerprop",
@@ -392,31 +445,38 @@ TEST_F(WebInvoiceListTest, AKeptPageFollowsEveryChangeAndEachSessionGetsItsOwnPa
          [] {
              web_kit::SeedRecord("", kLListCustomers, "山田本店", {{"Email", "honten@example.jp"}});
          },
-         "1030 1002 DFT1 1001", "email=honten%40example.jp", nullptr},
+         "1030 1002 DFT1 1001", list.emails ? "email=honten%40example.jp" : nullptr, nullptr},
         {"an option changed by another process",
          [] {
              web_kit::SeedRecord("", kLListMisc, "Options", {{"ThousandsSymbol", "_"}});
          },
          "1030 1002 DFT1 1001", "2_468", "2,468"},
+        {"a draft deleted by the service",
+         [&] {
+             ASSERT_EQ(admin.Post(list.deletePath, "id=DFT1&confirmed=yes&type=draft").status, 302);
+         },
+         "1030 1002 1001", nullptr, "id=DFT1"},
         {"the saved period changed by the service",
-         [&] { ASSERT_EQ(admin.Post("invoicelistperiodchange", "rps=2").status, 200); }, "1001",
-         nullptr, nullptr},
+         [&] {
+             ASSERT_EQ(admin.Post(std::string(list.path) + "periodchange", "rps=2").status, 200);
+         },
+         "1001", nullptr, nullptr},
         {"a setting changed by another process",
          [] { ASSERT_TRUE(LUserSettingSetString(kLMakerPagesSection, "Name", "製作所")); }, "1001",
          "製作所", nullptr},
-        {"the account made view-only", [&] { account(3); }, "1001", nullptr, "invoicedelete"},
-        {"the account's rights given back", [&] { account(1); }, "1001", "invoicedelete", nullptr},
+        {"the account made view-only", [&] { account(3); }, "1001", nullptr, list.deletePath},
+        {"the account's rights given back", [&] { account(1); }, "1001", list.deletePath, nullptr},
     };
     // Each step's page is also asked under a request of its own before the change, and after
     // it compared with the page of a request never asked before, written whole: a page made
     // from the one kept before (its unchanged rows taken from it) must be that page.
-    const auto beside = [](size_t step, const char* which) {
-        return "invoicelist?type=all&beside=" + std::string(which) + std::to_string(step);
+    const auto beside = [&](size_t step, const char* which) {
+        return page + "&beside=" + which + std::to_string(step);
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         const Step& step = steps[i];
         SCOPED_TRACE(step.what);
-        SettleAndRead(admin);
+        SettleAndRead(admin, page);
         ASSERT_EQ(admin.Get(beside(i, "kept")).status, 200);
         step.change();
         std::string fromKept = admin.Get(beside(i, "kept")).body;
@@ -424,33 +484,38 @@ TEST_F(WebInvoiceListTest, AKeptPageFollowsEveryChangeAndEachSessionGetsItsOwnPa
         for (size_t at = 0; (at = fromKept.find("beside=kept", at)) != std::string::npos;)
             fromKept.replace(at + 7, 4, "anew");
         EXPECT_EQ(fromKept, whole);
-        const Response page = admin.Get("invoicelist?type=all");
-        EXPECT_EQ(web_kit::RowKeys(page.body, {"1001", "1002", "1010", "1020", "1030", "DFT1"}),
+        const Response shown = admin.Get(page);
+        EXPECT_EQ(web_kit::RowKeys(shown.body, {"1001", "1002", "1010", "1020", "1030", "DFT1"}),
                   step.keys);
         if (step.shown) {
-            EXPECT_NE(page.body.find(step.shown), std::string::npos);
+            EXPECT_NE(shown.body.find(step.shown), std::string::npos);
         }
         if (step.gone) {
-            EXPECT_EQ(page.body.find(step.gone), std::string::npos);
+            EXPECT_EQ(shown.body.find(step.gone), std::string::npos);
         }
     }
 
     // Another user's request of the page the admin's kept, and the admin's again: each with
     // its own token and name, never the other's.
-    SettleAndRead(admin);
+    SettleAndRead(admin, page);
     const std::string adminToken = admin.Token();
     for (web_kit::WebClient* client : {&second, &admin}) {
         const bool isAdmin = client == &admin;
         const std::string token = client->Token();
         ASSERT_FALSE(token.empty());
-        const Response page = client->Get("invoicelist?type=all");
-        EXPECT_NE(page.body.find("content='" + token + "'"), std::string::npos);
-        EXPECT_NE(page.body.find(isAdmin ? "admin@" : "second@"), std::string::npos);
-        EXPECT_EQ(page.body.find(isAdmin ? "second@" : "admin@"), std::string::npos);
+        const Response shown = client->Get(page);
+        EXPECT_NE(shown.body.find("content='" + token + "'"), std::string::npos);
+        EXPECT_NE(shown.body.find(isAdmin ? "admin@" : "second@"), std::string::npos);
+        EXPECT_EQ(shown.body.find(isAdmin ? "second@" : "admin@"), std::string::npos);
         if (!isAdmin) {
-            EXPECT_EQ(page.body.find(adminToken), std::string::npos);
+            EXPECT_EQ(shown.body.find(adminToken), std::string::npos);
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachList, WebKeptListTest, ::testing::ValuesIn(kKeptLists),
+                         [](const ::testing::TestParamInfo<KeptList>& info) {
+                             return std::string(info.param.path);
+                         });
 
 } // namespace
