@@ -494,10 +494,10 @@ void UserSteps::ToolBarArrow(const std::string& label, bool hold) {
     Done();
 }
 
-void UserSteps::ToolBarKey(const std::string& label, int key, Qt::KeyboardModifiers modifiers) {
-    QToolButton* button = ToolBarButton(label, "key on the tool-bar button");
+bool UserSteps::TabToToolBarButton(const std::string& label) {
+    QToolButton* button = ToolBarButton(label, "Tab to the tool-bar button");
     if (!button)
-        return;
+        return false;
     QWidget* top = m_window.GetCocoaWindow();
     // Back to the window, as a click on its title brings it back after another closed.
     if (QApplication::activeWindow() != top) {
@@ -512,10 +512,16 @@ void UserSteps::ToolBarKey(const std::string& label, int key, Qt::KeyboardModifi
         m_kit.AfterStep();
     }
     if (QApplication::focusWidget() != button) {
-        ADD_FAILURE() << "key on the tool-bar button «" << label << "»: Tab never reaches it";
-        return;
+        ADD_FAILURE() << "Tab to the tool-bar button «" << label << "»: Tab never reaches it";
+        return false;
     }
-    QTest::keyClick(button, Qt::Key(key), modifiers);
+    return true;
+}
+
+void UserSteps::ToolBarKey(const std::string& label, int key, Qt::KeyboardModifiers modifiers) {
+    if (!TabToToolBarButton(label))
+        return;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
     Done();
 }
 

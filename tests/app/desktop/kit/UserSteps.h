@@ -67,7 +67,9 @@ public:
     // or presses it, lets the loop run, and releases it there (press and hold).
     void ToolBarArrow(const std::string& label, bool hold = false);
     // Presses Tab until the tool-bar button with that label has the focus (once round the
-    // window at most), then the key there.
+    // window at most); answers whether it came there.
+    bool TabToToolBarButton(const std::string& label);
+    // Tabs to the tool-bar button with that label, then presses the key there.
     void ToolBarKey(const std::string& label, int key,
                     Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Clicks the up or down arrow of a number field with arrows.
