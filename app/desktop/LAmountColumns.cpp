@@ -31,6 +31,27 @@ int ScreenRoom(int grow, int clientWidth) {
     return grow;
 }
 
+// Widens the dialog by what its list needs beyond its width, within the screen.
+void WidenDialog(LMacWindow& window, int listId, int needed, std::initializer_list<int> widened,
+                 std::initializer_list<int> shifted) {
+    int x = 0, y = 0, w = 0, h = 0;
+    window.GetControlPixels(listId, x, y, w, h);
+    int dialogW = 0, dialogH = 0;
+    window.GetClientSize(dialogW, dialogH);
+    const int grow = ScreenRoom(needed - w, dialogW);
+    if (grow <= 0)
+        return;
+    for (int id : widened) {
+        window.GetControlPixels(id, x, y, w, h);
+        window.MoveControlPixels(id, x, y, w + grow, h);
+    }
+    for (int id : shifted) {
+        window.GetControlPixels(id, x, y, w, h);
+        window.MoveControlPixels(id, x + grow, y, w, h);
+    }
+    window.SizeDialogPixels(dialogW + grow, dialogH);
+}
+
 } // namespace
 
 void LFitAmountColumns(LMacWindow& window, int listId, const LProfile& business,
@@ -55,26 +76,19 @@ void LFitDateColumns(LMacWindow& window, int listId, std::initializer_list<int> 
 
 void LWidenToShowColumns(LMacWindow& window, int listId, int columnCount,
                          std::initializer_list<int> widened, std::initializer_list<int> shifted) {
-    int x = 0, y = 0, w = 0, h = 0;
-    window.GetControlPixels(listId, x, y, w, h);
     int needed = window.GetScrollBarWidthPixels() + kListFrame;
     for (int column = 0; column < columnCount; ++column)
         if (!window.LVIsColumnHidden(listId, column))
             needed += window.LVGetColumnWidth(listId, column);
-    int dialogW = 0, dialogH = 0;
-    window.GetClientSize(dialogW, dialogH);
-    const int grow = ScreenRoom(needed - w, dialogW);
-    if (grow <= 0)
-        return;
-    for (int id : widened) {
-        window.GetControlPixels(id, x, y, w, h);
-        window.MoveControlPixels(id, x, y, w + grow, h);
-    }
-    for (int id : shifted) {
-        window.GetControlPixels(id, x, y, w, h);
-        window.MoveControlPixels(id, x + grow, y, w, h);
-    }
-    window.SizeDialogPixels(dialogW + grow, dialogH);
+    WidenDialog(window, listId, needed, widened, shifted);
+}
+
+void LWidenToShowContent(LMacWindow& window, int listId, std::initializer_list<int> widened,
+                         std::initializer_list<int> shifted) {
+    if (const LCocoaListViewManager* manager = LListManagerOfId(window, listId))
+        WidenDialog(window, listId,
+                    manager->wantedWidth() + window.GetScrollBarWidthPixels() + kListFrame,
+                    widened, shifted);
 }
 
 void LWidenWindowToColumns(LMacWindow& window, int listId) {

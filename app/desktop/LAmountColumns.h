@@ -25,6 +25,12 @@ void LFitDateColumns(LMacWindow& window, int listId, std::initializer_list<int> 
 void LWidenToShowColumns(LMacWindow& window, int listId, int columnCount,
                          std::initializer_list<int> widened, std::initializer_list<int> shifted);
 
+// Widens the dialog by what the columns of list listId want beyond the list's width (their
+// widths, a stretching column's content included), within the screen, as
+// LWidenToShowColumns moves its controls; a stretching column takes the shortfall.
+void LWidenToShowContent(LMacWindow& window, int listId, std::initializer_list<int> widened,
+                         std::initializer_list<int> shifted);
+
 // Widens the window by what the columns of list listId want beyond the list's width, as
 // far as the screen has room, keeping it on the screen: a window whose columns were sized
 // to their content shows them whole where the screen allows.

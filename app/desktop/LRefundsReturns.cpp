@@ -20,6 +20,9 @@
 namespace {
 
 constexpr int kCmSelectionChanged = 1010;
+// The group around the list and the line above the button row.
+constexpr int kIdGroup = 102;
+constexpr int kIdLine = 9501;
 constexpr int kBubbleError = 2;
 
 const LVColDynamicGlobal kColumns[] = {
@@ -79,6 +82,7 @@ void LRefundsReturns::InitDialog() {
     LVSetMultipleSelection(kLRefundsReturnsIdList, true);
     LVSorterInit(this, kLRefundsReturnsIdList);
     FillList();
+    ShowColumnsWhole();
     HandleLVSelChange(kLRefundsReturnsIdList, kCmSelectionChanged);
     EnableControls();
 }
@@ -108,6 +112,17 @@ void LRefundsReturns::FillList() {
             manager->setItemData(i, row, column);
     }
     LVSorterSort(kLRefundsReturnsColBalance, true);
+}
+
+void LRefundsReturns::ShowColumnsWhole() {
+    const int list = kLRefundsReturnsIdList;
+    LFitDateColumns(*this, list, {kLRefundsReturnsColOldestDue, kLRefundsReturnsColInvoiceDate});
+    if (LCocoaListViewManager* manager = LListManagerOfId(*this, list))
+        manager->fitColumnsToContent();
+    // The group, the list and the line below grow with the columns; the buttons on the
+    // right keep their place at the right edge.
+    LWidenToShowContent(*this, list, {kIdGroup, list, kIdLine},
+                        {kLRefundsReturnsIdRefund, kCmOk, kCmCancel});
 }
 
 int LRefundsReturns::LVCompareFunc(LListViewSorter*, const char* a, const char* b) {

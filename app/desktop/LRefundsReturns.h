@@ -37,6 +37,8 @@ public:
 
 private:
     void FillList();
+    // Sizes the columns to their cells and widens the dialog to show them, within the screen.
+    void ShowColumnsWhole();
     // The row of the one selected customer; null unless exactly one is selected.
     const LRefundsReturnsRow* SelectedRow();
     std::string CurrentCustomer();

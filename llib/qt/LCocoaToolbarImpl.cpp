@@ -5,6 +5,7 @@
 #include "llib/qt/LMacWindowManager.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -46,12 +47,33 @@ QString Text(const char* text) {
 } // namespace
 
 LCocoaDropDownButton::LCocoaDropDownButton(QWidget* parent, bool whole)
-    : QToolButton(parent), bWholeType(whole) {}
+    : QToolButton(parent), bWholeType(whole) {
+    setFocusPolicy(Qt::TabFocus);
+}
 
 void LCocoaDropDownButton::mousePressEvent(QMouseEvent* event) {
     int divider = (width() - 49) / 2 + 36;
     bSplitTypeArrowClicked = bWholeType || event->position().x() >= divider;
     QToolButton::mousePressEvent(event);
+}
+
+void LCocoaDropDownButton::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                              Qt::MetaModifier);
+    const int key = event->key();
+    const bool opensMenu = (modifiers == Qt::AltModifier &&
+                            (key == Qt::Key_Down || key == Qt::Key_Up)) ||
+                           (modifiers == Qt::NoModifier && key == Qt::Key_F4);
+    if (opensMenu) {
+        // The menu opens as a click on the arrow opens it.
+        bSplitTypeArrowClicked = true;
+        click();
+        event->accept();
+        return;
+    }
+    bSplitTypeArrowClicked = bWholeType;
+    QToolButton::keyPressEvent(event);
 }
 
 void LCocoaDropDownButton::paintEvent(QPaintEvent* event) {
@@ -149,7 +171,9 @@ LCocoaToolbarItemImpl* LCocoaToolbarImpl::createItem(size_t index) {
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(kIconSize, kIconSize));
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    // The drop-downs take Tab, so that their menus open from the keyboard too.
+    if (!dynamic_cast<LCocoaDropDownButton*>(button))
+        button->setFocusPolicy(Qt::NoFocus);
     QFont font = button->font();
     font.setPixelSize(kLabelFontPixels);
     button->setFont(font);

@@ -16,7 +16,8 @@ class LMacWindow;
 class QAction;
 
 // A tool button with a drop-down arrow: whole (every click is the drop-down) or split
-// (the part right of the divider is).
+// (the part right of the divider is). Reached by Tab, it opens its menu on the keys of the
+// pull-down lists (Alt+Down, Alt+Up, F4); Space presses its face.
 class LCocoaDropDownButton : public QToolButton {
 public:
     LCocoaDropDownButton(QWidget* parent, bool whole);
@@ -29,6 +30,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

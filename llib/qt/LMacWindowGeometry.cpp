@@ -61,6 +61,70 @@ QRect AvailableArea(QWidget* window) {
     return screen ? screen->availableGeometry() : QRect();
 }
 
+// Watches a restored window until the window manager has framed it, then moves it (and
+// shrinks it, when resizable) so that its frame is inside the screen's available area:
+// before, the frame was only guessed. The frame comes with the window manager's placing of
+// the window: by its first move or resize, or at the latest when it is painted or activated.
+class FrameFitter : public QObject {
+public:
+    static constexpr const char* kName = "frameFitter";
+
+    FrameFitter(QWidget* top, bool resizable) : QObject(top), m_bResizable(resizable) {
+        setObjectName(QLatin1String(kName));
+        top->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint ||
+            type == QEvent::WindowActivate)
+            if (auto* top = qobject_cast<QWidget*>(watched); top && top->isVisible() &&
+                                                             (top->isMaximized() ||
+                                                              !FrameOf(top).isNull())) {
+                top->removeEventFilter(this);
+                deleteLater();
+                if (!top->isMaximized())
+                    Fit(top);
+            }
+        return false;
+    }
+
+private:
+    void Fit(QWidget* top) const {
+        const QMargins frame = FrameOf(top);
+        const QRect area = AvailableArea(top);
+        if (area.isEmpty() || area.contains(top->frameGeometry()))
+            return;
+        int w = top->width(), h = top->height();
+        if (m_bResizable) {
+            w = std::min(w, area.width() - frame.left() - frame.right());
+            h = std::min(h, area.height() - frame.top() - frame.bottom());
+            top->setMinimumSize(std::min(top->minimumWidth(), w),
+                                std::min(top->minimumHeight(), h));
+        }
+        const int outerW = w + frame.left() + frame.right();
+        const int outerH = h + frame.top() + frame.bottom();
+        // Larger than the screen, the top left corner stays on it, and the title with it.
+        const QRect outer = top->frameGeometry();
+        const int x = std::max(std::min(outer.x(), area.right() + 1 - outerW), area.left());
+        const int y = std::max(std::min(outer.y(), area.bottom() + 1 - outerH), area.top());
+        top->setGeometry(x + frame.left(), y + frame.top(), w, h);
+    }
+
+    bool m_bResizable;
+};
+
+// One watcher per window: a second restore before the frame is known changes nothing.
+void FitFrameOnceFramed(QWidget* top, bool resizable) {
+    if (!top ||
+        top->findChild<QObject*>(QLatin1String(FrameFitter::kName), Qt::FindDirectChildrenOnly))
+        return;
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb") || platform == QLatin1String("wayland"))
+        new FrameFitter(top, resizable);
+}
+
 } // namespace
 
 double LMacWindow::GetBackingScaleFactor(QWidget* view) {
@@ -382,4 +446,5 @@ void LMacWindow::RestoreSize(const PendingSizeRestore& request, int defaultW, in
     iPositionMode = mode == 1 || mode == 2 ? mode : 3;
     if (r.bMaximized)
         pCocoaWindow->setWindowState(pCocoaWindow->windowState() | Qt::WindowMaximized);
+    FitFrameOnceFramed(pCocoaWindow, (m_styleMask & kLWindowStyleResizable) != 0);
 }

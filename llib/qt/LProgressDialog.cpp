@@ -112,8 +112,12 @@ void LProgressDialog::CreateProgressDialog() {
     LayoutOkCancelHelp(0, 0, width, height);
     int bx = 0, by = 0, bw = 0, bh = 0;
     GetControlPixels(kCmCancel, bx, by, bw, bh);
-    AddStatic(kIdProgressNotice, kProductNotice, LStaticFlags(), textLeft,
-              by + (bh - lineHeight) / 2, MeasureStaticTextWidthPixels(kProductNotice), lineHeight);
+    // Sized by the label's own font, which follows the desktop's font size.
+    QWidget* notice = AddStatic(kIdProgressNotice, kProductNotice, LStaticFlags(), textLeft,
+                                by + (bh - lineHeight) / 2, 0, lineHeight);
+    if (notice)
+        MoveControlPixels(notice, textLeft, by + (bh - lineHeight) / 2,
+                          notice->sizeHint().width(), lineHeight);
 
     SetCaption(szCaption);
     pCocoaWindow->setWindowModality(Qt::ApplicationModal);

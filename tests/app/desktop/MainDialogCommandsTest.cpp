@@ -5,9 +5,13 @@
 #include "app/desktop/LStartupTables.h"
 #include "app/desktop/MainDialogRules.h"
 #include "app/desktop/MainDialogTables.h"
+#include "llib/qt/LCocoaToolbarImpl.h"
 #include "tests/llib/platform/PlatformStandIns.h"
 
 #include <gtest/gtest.h>
+
+#include <QTest>
+#include <QToolButton>
 
 namespace tallion_test {
 namespace {
@@ -118,6 +122,19 @@ TEST_F(MainDialogCommandsTest, PopupsOfferTheReportsAndTheLists) {
     std::vector<std::string> direct = Effect(1208);
     direct.insert(direct.begin(), chosen.front());
     EXPECT_EQ(chosen, direct);
+
+    // The tool-bar button opens the same menu from the keyboard.
+    QToolButton* reports = nullptr;
+    for (QToolButton* button : window->pCocoaToolbar->buttons())
+        if (button->text() == QString::fromUtf8("報告書"))
+            reports = button;
+    ASSERT_NE(reports, nullptr);
+    EXPECT_EQ(reports->focusPolicy(), Qt::TabFocus);
+    asker.questions.clear();
+    QTest::keyClick(reports, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_EQ(asker.questions.size(), 1u);
+    EXPECT_EQ(asker.questions[0].kind, LGuiQuestionKind::kPopupMenu);
+    EXPECT_EQ(asker.questions[0].choices.size(), kMainDialogReportMenuRows);
 
     asker.questions.clear();
     window->Command(kCmMainListPopup, 0);

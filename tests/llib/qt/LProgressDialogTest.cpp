@@ -291,6 +291,33 @@ TEST_F(ProgressDialogTest, StatusLinesBarAndErrors) {
     EXPECT_LT(noticeRect.right(), cancel.left());
 }
 
+// The texts show whole in the desktop's font, whatever its size: the labels take the
+// application's font, which a desktop sets larger than the program's own.
+TEST_F(ProgressDialogTest, TextsShowWholeInTheDesktopsFont) {
+    const QFont original = QApplication::font();
+    for (const int pixels : {13, 15, 17}) {
+        QFont font = original;
+        font.setPixelSize(pixels);
+        QApplication::setFont(font);
+        ScriptedJob job;
+        LProcessDialog<ScriptedJob> dialog("作業をインポートしています", job);
+        std::vector<std::string> cut;
+        job.body = [&](LProcessInterface& process) {
+            process.SetStatus("取引先をインポートしています", 0);
+            process.SetStatusF(1, "%d / %d 件", 128, 214);
+            for (QLabel* label : dialog.GetCocoaWindow()->findChildren<QLabel*>())
+                if (label->isVisible() && label->sizeHint().width() > label->width())
+                    cut.push_back(label->text().toStdString() + ": " +
+                                  std::to_string(label->sizeHint().width()) + " > " +
+                                  std::to_string(label->width()));
+            return kLProcessDone;
+        };
+        EXPECT_TRUE(dialog.Open(owner.hWindow));
+        EXPECT_EQ(cut, std::vector<std::string>{}) << pixels << " px";
+    }
+    QApplication::setFont(original);
+}
+
 // With a null view the running modal dialog becomes the parent.
 TEST_F(ProgressDialogTest, NullViewAttachesToTheRunningModalDialog) {
     TestDialog modal;

@@ -184,6 +184,54 @@ TEST_F(ToolBarTest, ClicksSendCommandsByHitZone) {
     EXPECT_TRUE(window.commands.empty());
 }
 
+// Tab reaches the drop-downs, not the plain buttons; there the pull-down lists' keys send
+// what a click on the arrow sends, and Space what a click on the face sends.
+TEST_F(ToolBarTest, FocusedDropDownsOpenTheirMenusFromTheKeyboard) {
+    window.Open();
+    const LToolBar::ToolBarItem rows[] = {
+        Row(0, 21, "plain", "送信"),
+        Row(3, 22, "split", "作成"),
+        Row(16, 23, "whole", "表示"),
+    };
+    window.SetToolBarName("Keys");
+    window.SetToolBar(window, rows, std::size(rows), nullptr, 0);
+    window.HandleToolBarItemDropdown(window, 22, 2200);
+    window.HandleToolBarItemDropdown(window, 23, 23);
+    Settle();
+    QToolButton* split = window.Button("作成");
+    QToolButton* whole = window.Button("表示");
+    EXPECT_EQ(window.Button("送信")->focusPolicy(), Qt::NoFocus);
+    for (QToolButton* button : {split, whole})
+        EXPECT_EQ(button->focusPolicy(), Qt::TabFocus) << button->text().toStdString();
+    struct Case {
+        QToolButton* button;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<int> commands;
+    } cases[] = {
+        {split, Qt::Key_Down, Qt::AltModifier, {2200}},
+        {split, Qt::Key_Up, Qt::AltModifier, {2200}},
+        {split, Qt::Key_F4, Qt::NoModifier, {2200}},
+        {split, Qt::Key_Space, Qt::NoModifier, {22}},
+        {split, Qt::Key_Down, Qt::NoModifier, {}},
+        {split, Qt::Key_F4, Qt::AltModifier, {}},
+        {whole, Qt::Key_Down, Qt::AltModifier, {23}},
+        {whole, Qt::Key_F4, Qt::NoModifier, {23}},
+        {whole, Qt::Key_Space, Qt::NoModifier, {23}},
+    };
+    for (const Case& c : cases) {
+        window.commands.clear();
+        QTest::keyClick(c.button, c.key, c.modifiers);
+        EXPECT_EQ(window.commands, c.commands)
+            << c.button->text().toStdString() << " key " << c.key;
+    }
+    // A disabled drop-down opens nothing.
+    window.EnableToolBarItem(22, false);
+    window.commands.clear();
+    QTest::keyClick(split, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(window.commands.empty());
+}
+
 TEST_F(ToolBarTest, HelpExtrasTooltipsAndTheKnownItemList) {
     window.Open();
     const LToolBar::ToolBarItem rows[] = {

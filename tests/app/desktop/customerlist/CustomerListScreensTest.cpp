@@ -1,5 +1,5 @@
-// The customer list in normal mode with its inactive customer shown, and in select mode,
-// grabbed for review with its Japanese texts.
+// The customer list in normal mode with its inactive customer shown (and its statement
+// button reached by Tab), and in select mode, grabbed for review with its Japanese texts.
 #include "tests/app/desktop/customerlist/CustomerListTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,9 @@ TEST_F(CustomerListTest, CustomerListScreens) {
         list.Tick(kLCustomerListIdShowInactive);
         list.SelectRows(kCustomerList, {RowOf(list, "ABC商事")});
         Grab(list, "customer_list");
+        // The statement button reached by Tab, its menu a key away.
+        if (list.TabToToolBarButton("明細書"))
+            Grab(list, "customer_list_statement_focused");
         list.Key(Qt::Key_Escape);
     });
     Kit().Run([&] { LOpenCustomerList(Kit().HostView(), Profile()); });

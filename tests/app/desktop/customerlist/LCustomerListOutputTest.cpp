@@ -199,21 +199,29 @@ TEST_F(LCustomerListOutputTest, MailMergeExportsTheSelectedCustomers) {
     EXPECT_EQ(text.find("伊藤商店"), std::string::npos) << text;
 }
 
-// The tool bar's arrows, clicked and pressed and held: the statement's arrow offers every
-// way out (its button itself takes the customer's preferred one), the save arrow the
-// report's formats.
+// The tool bar's arrows, clicked, pressed and held, and reached by Tab and opened with
+// Alt+Down or F4: the statement's arrow offers every way out (its button itself takes the
+// customer's preferred one), the save arrow the report's formats.
 TEST_F(LCustomerListOutputTest, ToolBarArrowsOpenTheirMenus) {
     const std::string csv = m_folder + "/arrow.csv";
-    for (int round = 0; round < 2; ++round) {
+    const std::function<void(UserSteps&, const std::string&)> opens[] = {
+        [](UserSteps& list, const std::string& label) { list.ToolBarArrow(label); },
+        [](UserSteps& list, const std::string& label) { list.ToolBarArrow(label, true); },
+        [](UserSteps& list, const std::string& label) {
+            list.ToolBarKey(label, Qt::Key_Down, Qt::AltModifier);
+        },
+        [](UserSteps& list, const std::string& label) { list.ToolBarKey(label, Qt::Key_F4); },
+    };
+    for (size_t round = 0; round < std::size(opens); ++round) {
         Kit().Answer("印刷プレビュー", "Fax");
         Kit().When("明細書期間", [](UserSteps& period) { period.Press(kCmCancel); });
         Kit().Answer("CSVで保存", "CSVで保存");
         Kit().AnswerPath("CSVで保存", csv);
     }
     WithCustomers({"ABC商事"}, [&](UserSteps& list) {
-        for (const bool hold : {false, true}) {
-            list.ToolBarArrow("明細書", hold);
-            list.ToolBarArrow("保存", hold);
+        for (const auto& open : opens) {
+            open(list, "明細書");
+            open(list, "保存");
         }
     });
     const std::vector<std::string> statement{"印刷", "印刷プレビュー", "電子メール", "Fax",
@@ -223,7 +231,12 @@ TEST_F(LCustomerListOutputTest, ToolBarArrowsOpenTheirMenus) {
     for (const AskedQuestion& question : Kit().Questions())
         if (question.kind == LGuiQuestionKind::kPopupMenu)
             menus.push_back(question.choices);
-    EXPECT_EQ(menus, (std::vector<std::vector<std::string>>{statement, save, statement, save}));
+    std::vector<std::vector<std::string>> expected;
+    for (size_t round = 0; round < std::size(opens); ++round) {
+        expected.push_back(statement);
+        expected.push_back(save);
+    }
+    EXPECT_EQ(menus, expected);
     EXPECT_NE(FileText(csv).find("ABC商事"), std::string::npos);
 }
 

@@ -3,6 +3,8 @@
 // through geometry_xvfb.sh on an X server at 1280 x 800 with a window manager, which
 // draws the frames and carries out the maximising.
 #include "app/data/LInvoiceListRows.h"
+#include "app/desktop/LCustomerListTables.h"
+#include "app/desktop/LCustomerListWindow.h"
 #include "app/desktop/LInvoiceListTables.h"
 #include "app/desktop/LInvoiceListWindow.h"
 #include "llib/gen/LUserSettings.h"
@@ -94,6 +96,27 @@ TEST_F(WindowGeometryTest, AListWindowKeepsItsPlaceOverFiveOpenings) {
     ASSERT_EQ(seen.size(), 5u);
     for (size_t i = 1; i < seen.size(); ++i)
         EXPECT_EQ(Describe(seen[i]), Describe(seen[0])) << "opening " << i + 1;
+}
+
+// Opened for the first time, with no place stored, each list window's frame is inside the
+// screen: the default size is chosen before the window manager has framed it.
+TEST_F(WindowGeometryTest, EachListWindowFitsTheScreenAtItsFirstOpening) {
+    const struct {
+        const char* caption;
+        void (*open)(QWidget*, LProfile&);
+    } lists[] = {
+        {kLInvoiceListCaptionText, LOpenInvoiceList},
+        {kLCustomerListCaptionText, LOpenCustomerList},
+    };
+    for (const auto& list : lists) {
+        Kit().When(list.caption, [&](UserSteps& window) {
+            QWidget* top = window.Window().GetCocoaWindow();
+            WaitForFrame(top);
+            EXPECT_TRUE(FitsTheScreen(top)) << list.caption;
+            window.Key(Qt::Key_Escape);
+        });
+        Kit().Run([&] { list.open(Kit().HostView(), Profile()); });
+    }
 }
 
 TEST_F(WindowGeometryTest, AStoredPlaceLargerThanTheScreenIsFittedToIt) {

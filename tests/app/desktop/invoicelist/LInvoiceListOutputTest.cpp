@@ -274,20 +274,23 @@ TEST_F(LInvoiceListOutputTest, PreviewRefillsTheList) {
     });
 }
 
-// The packing-slip button is all arrow: clicked or pressed and held, it opens its menu.
+// The packing-slip button is all arrow: clicked or pressed and held, or reached by Tab and
+// opened with Alt+Down or F4, it opens its menu.
 TEST_F(LInvoiceListOutputTest, PackingSlipArrowOpensItsMenu) {
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 4; ++round) {
         Kit().Answer("梱包明細書を印刷", "梱包明細書のプレビューを表示");
         Kit().When("プレビュー", [](UserSteps& preview) { preview.Key(Qt::Key_Escape); });
     }
     WithRows({1}, [&](UserSteps& list) {
         list.ToolBarArrow("梱包明細書");
         list.ToolBarArrow("梱包明細書", true);
+        list.ToolBarKey("梱包明細書", Qt::Key_Down, Qt::AltModifier);
+        list.ToolBarKey("梱包明細書", Qt::Key_F4);
     });
     const std::vector<std::string> menu{"梱包明細書のプレビューを表示", "梱包明細書を印刷",
                                         "梱包明細書をメールで送信", "梱包明細書をFaxで送信",
                                         "PDFとして保存"};
-    ASSERT_EQ(Kit().Questions().size(), 2u);
+    ASSERT_EQ(Kit().Questions().size(), 4u);
     for (const AskedQuestion& question : Kit().Questions())
         EXPECT_EQ(question.choices, menu);
 }

@@ -465,7 +465,7 @@ void UserSteps::Press(int id) {
     Done();
 }
 
-void UserSteps::ToolBarArrow(const std::string& label, bool hold) {
+QToolButton* UserSteps::ToolBarButton(const std::string& label, const char* step) const {
     auto* bar = dynamic_cast<LToolBar*>(&m_window);
     QToolButton* button = nullptr;
     if (IsOpen() && bar && bar->pCocoaToolbar)
@@ -473,9 +473,16 @@ void UserSteps::ToolBarArrow(const std::string& label, bool hold) {
             if (candidate->text().toStdString() == label)
                 button = candidate;
     if (!button || !button->isVisible() || !button->isEnabled()) {
-        ADD_FAILURE() << "tool-bar arrow of «" << label << "»: no usable button";
-        return;
+        ADD_FAILURE() << step << " «" << label << "»: no usable button";
+        return nullptr;
     }
+    return button;
+}
+
+void UserSteps::ToolBarArrow(const std::string& label, bool hold) {
+    QToolButton* button = ToolBarButton(label, "tool-bar arrow of");
+    if (!button)
+        return;
     const QPoint arrow(button->width() - 3, button->height() / 2);
     if (hold) {
         QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, arrow);
@@ -484,6 +491,37 @@ void UserSteps::ToolBarArrow(const std::string& label, bool hold) {
     } else {
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, arrow);
     }
+    Done();
+}
+
+bool UserSteps::TabToToolBarButton(const std::string& label) {
+    QToolButton* button = ToolBarButton(label, "Tab to the tool-bar button");
+    if (!button)
+        return false;
+    QWidget* top = m_window.GetCocoaWindow();
+    // Back to the window, as a click on its title brings it back after another closed.
+    if (QApplication::activeWindow() != top) {
+        top->activateWindow();
+        m_kit.AfterStep();
+    }
+    // Every widget of the window, each taken at most once, ends the round.
+    const int most = int(top->findChildren<QWidget*>().size()) + 1;
+    for (int tab = 0; tab < most && QApplication::focusWidget() != button; ++tab) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == top ? focus : top, Qt::Key_Tab);
+        m_kit.AfterStep();
+    }
+    if (QApplication::focusWidget() != button) {
+        ADD_FAILURE() << "Tab to the tool-bar button «" << label << "»: Tab never reaches it";
+        return false;
+    }
+    return true;
+}
+
+void UserSteps::ToolBarKey(const std::string& label, int key, Qt::KeyboardModifiers modifiers) {
+    if (!TabToToolBarButton(label))
+        return;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
     Done();
 }
 

@@ -11,6 +11,7 @@
 
 class LMacWindow;
 class QAction;
+class QToolButton;
 class QWidget;
 
 namespace tallion_test {
@@ -65,6 +66,12 @@ public:
     // Clicks the drop-down arrow of the tool-bar button with that label (its right edge),
     // or presses it, lets the loop run, and releases it there (press and hold).
     void ToolBarArrow(const std::string& label, bool hold = false);
+    // Presses Tab until the tool-bar button with that label has the focus (once round the
+    // window at most); answers whether it came there.
+    bool TabToToolBarButton(const std::string& label);
+    // Tabs to the tool-bar button with that label, then presses the key there.
+    void ToolBarKey(const std::string& label, int key,
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Clicks the up or down arrow of a number field with arrows.
     void Arrow(int id, bool up);
     // Sizes the client area and waits (at most 5 s) until a window manager has applied
@@ -101,6 +108,7 @@ public:
 
 private:
     QWidget* UsableControl(int id, const char* step) const;
+    QToolButton* ToolBarButton(const std::string& label, const char* step) const;
     QAction* MenuBarItem(const std::string& menu, const std::string& item) const;
     void Done();
 

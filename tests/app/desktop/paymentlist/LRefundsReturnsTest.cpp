@@ -3,6 +3,7 @@
 // invoice of a customer with one invoice.
 #include "app/desktop/LRefundsReturns.h"
 #include "app/data/LRefundsReturnsRules.h"
+#include "tests/app/desktop/kit/TextFit.h"
 #include "tests/app/desktop/paymentlist/PaymentListTestSupport.h"
 
 #include <QTest>
@@ -182,7 +183,38 @@ TEST_F(LRefundsReturnsTest, AdjustInvoiceOpensTheOnlyInvoice) {
     });
 }
 
+// The customers' names and the dates show whole, the dialog growing for a long name; a name
+// wider than the screen is the only text cut, in a dialog that stays on the screen.
+TEST_F(LRefundsReturnsTest, NamesAndDatesShowWhole) {
+    const struct {
+        std::string name;
+        bool fits;
+    } cases[] = {
+        {"鈴木工業株式会社 東日本営業本部", true},
+        {std::string(3, 'W') + std::string(120, 'M'), false},
+    };
+    for (const auto& c : cases) {
+        MakeCustomer(c.name.c_str(), "-2000", "2026-12-17", "20009");
+        MakeInvoice("20009", c.name.c_str(), "2026-12-17");
+        Open([&](UserSteps& dialog) {
+            QWidget* top = dialog.Window().GetCocoaWindow();
+            const std::vector<std::string> cuts = CutCellsIn(top);
+            if (c.fits) {
+                EXPECT_TRUE(cuts.empty()) << cuts.front() << " width " << top->width();
+                EXPECT_GT(top->width(), 624);
+            } else {
+                ASSERT_EQ(cuts.size(), 1u) << cuts.back();
+                EXPECT_NE(cuts[0].find(c.name), std::string::npos) << cuts[0];
+                EXPECT_LE(top->frameGeometry().width(), ScreenWidthOf(top));
+            }
+        });
+        ASSERT_TRUE(List("Customers").Delete(c.name.c_str()));
+    }
+}
+
 TEST_F(LRefundsReturnsTest, RefundsReturnsScreens) {
+    MakeCustomer("鈴木工業株式会社 東日本営業本部", "-2000", "2026-12-17", "20009");
+    MakeInvoice("20009", "鈴木工業株式会社 東日本営業本部", "2026-12-17");
     Open([&](UserSteps& dialog) {
         dialog.SelectRows(kLRefundsReturnsIdList, {RowOf(dialog, "D 最近")});
         const std::string path = ScreenshotPath("refunds_returns");
