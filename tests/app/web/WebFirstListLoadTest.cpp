@@ -2,10 +2,12 @@
 // real one is (bench/BenchBusiness.h; not run by CI: bench/web_first_list.sh runs it on an
 // optimised build): the service started again and again, its first "invoicelist" asked at
 // once (by a session of an earlier start, as soon as a connection to the port succeeds,
-// while the service's work at start may be under way) and once the service has gone quiet
-// (its work at start done), each with its wall time and the service's CPU; beside a plain
-// read of the files the list reads (invoices, customers, payments, credit notes). Any list
-// that does not answer the list fails the run.
+// while the service's work at start may be under way), a while after the start
+// (TALLION_BENCH_ASK_AFTER_MS, when set) and once the service has gone quiet (its work at
+// start done), each with its wall time and the service's CPU; beside a plain read of the
+// files the list reads (invoices, customers, payments, credit notes). With
+// TALLION_BENCH_COLD=1 the kernel's caches are dropped before each start and each plain read
+// (root only), as after a reboot. Any list that does not answer the list fails the run.
 #include "bench/BenchBusiness.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
 #include "tests/app/web/WebLoadFigures.h"
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -26,6 +29,23 @@ using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+bool Cold() {
+    const char* cold = getenv("TALLION_BENCH_COLD");
+    return cold && atoi(cold) == 1;
+}
+
+// The page cache, dentries and inodes dropped, when the run is cold: the files are read
+// from the disk again.
+void DropCachesWhenCold() {
+    if (!Cold())
+        return;
+    sync();
+    std::ofstream drop("/proc/sys/vm/drop_caches");
+    drop << "3\n";
+    drop.flush();
+    ASSERT_TRUE(drop.good()) << "TALLION_BENCH_COLD=1 needs root to drop the caches";
 }
 
 // Every file of the folders read whole, as a plain program would.
@@ -46,12 +66,13 @@ double PlainRead(const std::vector<std::string>& folders) {
 class WebFirstListLoadTest : public web_kit::InvoicePagesTest {
 protected:
     // Waits until the service's CPU time has not moved for a second (at most a minute), and
-    // notes how long after its start it last moved (to the half second) and its CPU by then.
+    // notes how long after its start it last moved (to a tenth of a second) and its CPU by
+    // then.
     void WaitQuiet(Clock::time_point started) {
         double last = web_kit::ProcessCpuMs(Service().Pid());
         Clock::time_point moved = Clock::now();
-        for (int i = 0, still = 0; i < 120 && still < 2; ++i) {
-            usleep(500000);
+        for (int i = 0, still = 0; i < 600 && still < 10; ++i) {
+            usleep(100000);
             const double now = web_kit::ProcessCpuMs(Service().Pid());
             still = now == last ? still + 1 : 0;
             if (now != last)
@@ -62,6 +83,8 @@ protected:
         startCpu.push_back(last);
     }
     std::vector<double> quietAfter, startCpu, portAfter;
+    // How long after the start the list is asked in the rounds that wait; 0: not asked.
+    int m_askAfterMs = 0;
     // The session the lists are asked in, made at an earlier start: a log-on would delay the
     // list asked at once.
     std::string m_session;
@@ -71,17 +94,23 @@ protected:
         ASSERT_FALSE(m_session.empty());
         EXPECT_EQ(StopService(), 0);
     }
+    enum class Asked { atOnce, after, quiet };
     // The first list of a freshly started service, asked at once (as soon as the port
-    // answers) or once it went quiet: its wall time and the service's CPU while it was
-    // answered.
-    void FirstList(bool quiet, std::vector<double>& wall, std::vector<double>& cpu) {
+    // answers), m_askAfterMs after the start or once it went quiet: its wall time and the
+    // service's CPU while it was answered.
+    void FirstList(Asked asked, std::vector<double>& wall, std::vector<double>& cpu) {
+        const bool quiet = asked == Asked::quiet;
+        ASSERT_NO_FATAL_FAILURE(DropCachesWhenCold());
         const Clock::time_point started = Clock::now();
         if (quiet) {
             ASSERT_TRUE(StartService()) << Service().Errors();
             WaitQuiet(started);
         } else {
             ASSERT_TRUE(StartServiceUntilPortAnswers()) << Service().Errors();
-            portAfter.push_back(MsSince(started));
+            if (asked == Asked::atOnce)
+                portAfter.push_back(MsSince(started));
+            else
+                std::this_thread::sleep_until(started + std::chrono::milliseconds(m_askAfterMs));
         }
         web_kit::WebClient admin(Port());
         admin.SetCookie("tallion_sess", m_session);
@@ -94,9 +123,10 @@ protected:
         const web_kit::Response list = admin.Get("invoicelist");
         wall.push_back(MsSince(start));
         cpu.push_back(cpuMs(Service().Pid()) - before);
-        ASSERT_EQ(list.status, 200) << (quiet ? "quiet" : "at once");
+        const char* when = quiet ? "quiet" : asked == Asked::after ? "after a while" : "at once";
+        ASSERT_EQ(list.status, 200) << when;
         ASSERT_NE(list.body.find("hltbl"), std::string::npos)
-            << (quiet ? "quiet: " : "at once: ") << list.body.substr(0, 400);
+            << when << ": " << list.body.substr(0, 400);
         EXPECT_EQ(StopService(), 0);
     }
 };
@@ -107,17 +137,26 @@ TEST_F(WebFirstListLoadTest, DISABLED_FirstListAfterStart) {
     const std::vector<std::string> folders = {shared + "/Invoices", shared + "/Customers",
                                               shared + "/Payments", shared + "/CreditNotes"};
     std::vector<double> plain;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_NO_FATAL_FAILURE(DropCachesWhenCold());
         plain.push_back(PlainRead(folders));
-    // Each round starts the service twice: asked at once, and once quiet.
-    std::vector<double> atOnceWall, atOnceCpu, quietWall, quietCpu;
+    }
+    // Each round starts the service two or three times: asked at once, after a while (when
+    // asked for), and once quiet.
+    std::vector<double> atOnceWall, atOnceCpu, afterWall, afterCpu, quietWall, quietCpu;
     const char* roundsText = getenv("TALLION_BENCH_ROUNDS");
     const int rounds = roundsText ? std::max(1, atoi(roundsText)) : 7;
+    const char* afterText = getenv("TALLION_BENCH_ASK_AFTER_MS");
+    m_askAfterMs = afterText ? std::max(0, atoi(afterText)) : 0;
     ASSERT_NO_FATAL_FAILURE(SignInOnce());
-    printf("## load average before: %s\n", web_kit::LoadAverage().c_str());
+    printf("## %s cache; load average before: %s\n", Cold() ? "cold" : "warm",
+           web_kit::LoadAverage().c_str());
     for (int round = 0; round < rounds; ++round) {
-        ASSERT_NO_FATAL_FAILURE(FirstList(false, atOnceWall, atOnceCpu));
-        ASSERT_NO_FATAL_FAILURE(FirstList(true, quietWall, quietCpu));
+        ASSERT_NO_FATAL_FAILURE(FirstList(Asked::atOnce, atOnceWall, atOnceCpu));
+        if (m_askAfterMs > 0) {
+            ASSERT_NO_FATAL_FAILURE(FirstList(Asked::after, afterWall, afterCpu));
+        }
+        ASSERT_NO_FATAL_FAILURE(FirstList(Asked::quiet, quietWall, quietCpu));
     }
     const auto print = [](const char* what, const std::vector<double>& values) {
         const web_kit::Spread spread = web_kit::SpreadOf(values);
@@ -128,9 +167,21 @@ TEST_F(WebFirstListLoadTest, DISABLED_FirstListAfterStart) {
     print("the port answered after the service was started", portAfter);
     print("first list asked as soon as the port answered, wall", atOnceWall);
     print("  the service's CPU meanwhile (its work at start still under way included)", atOnceCpu);
+    if (m_askAfterMs > 0) {
+        printf("## first list asked %d ms after the service was started, wall:", m_askAfterMs);
+        for (const double value : afterWall)
+            printf(" %.1f", value);
+        printf(" ms\n");
+        print("  its wall", afterWall);
+        print("  the service's CPU meanwhile", afterCpu);
+    }
     print("first list once the service went quiet after its start, wall", quietWall);
     print("  the service's CPU meanwhile", quietCpu);
-    print("the service's CPU last moved after its start (to the half second)", quietAfter);
+    printf("## the service's CPU last moved after its start (its work at start), each start:");
+    for (const double value : quietAfter)
+        printf(" %.1f", value);
+    printf(" ms\n");
+    print("the service's CPU last moved after its start (to a tenth of a second)", quietAfter);
     print("  its CPU by then (its work at start)", startCpu);
     printf("## load average after: %s\n", web_kit::LoadAverage().c_str());
 }
