@@ -9,29 +9,27 @@
 #
 #   bench/web_first_list.sh [build folders (build/optimised)] [invoices (20000)] [rounds (7)]
 #
-# Several build folders joined by ":" (a build before a change and one after) run in turn,
-# TALLION_BENCH_TURNS times (1), each line marked with its build, so that they are measured
-# side by side. Exits non-zero, with the failures shown, when a list was not answered.
+# Several build folders joined by ":" (a build before a change and one after): their services
+# take turns start by start over one business, made by the first build, each line marked with
+# its service. Exits non-zero, with the failures shown, when a list was not answered.
 set -euo pipefail
 
 IFS=: read -r -a builds <<<"${1:-build/optimised}"
+services=()
 for build in "${builds[@]}"; do
-  [ -x "$build/tests/app/web/test_app_web" ] ||
+  [ -x "$build/tests/app/web/test_app_web" ] && [ -x "$build/tests/app/web/tallion_web_test_service" ] ||
     { echo "web_first_list: $build/tests/app/web/test_app_web is missing (build test_app_web)" >&2; exit 1; }
+  services+=("$(realpath "$build/tests/app/web/tallion_web_test_service")")
 done
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
-for turn in $(seq "${TALLION_BENCH_TURNS:-1}"); do
-  for build in "${builds[@]}"; do
-    status=0
-    TALLION_BENCH_INVOICES=${2:-20000} TALLION_BENCH_ROUNDS=${3:-7} "$build/tests/app/web/test_app_web" \
-      --gtest_also_run_disabled_tests --gtest_filter='WebFirstListLoadTest.DISABLED_*' >"$output" 2>&1 ||
-      status=$?
-    grep -E '^##|business:' "$output" | sed "s|^|[$build, turn $turn] |" || true
-    if [ "$status" -ne 0 ]; then
-      grep -E -A6 'Failure|FAILED' "$output" >&2 || true
-      echo "web_first_list: the benchmark failed on $build (exit $status): its figures are not to be trusted" >&2
-      exit "$status"
-    fi
-  done
-done
+status=0
+TALLION_BENCH_SERVICES=$(IFS=:; echo "${services[*]}") TALLION_BENCH_INVOICES=${2:-20000} \
+  TALLION_BENCH_ROUNDS=${3:-7} "${builds[0]}/tests/app/web/test_app_web" --gtest_also_run_disabled_tests \
+  --gtest_filter='WebFirstListLoadTest.DISABLED_*' >"$output" 2>&1 || status=$?
+grep -E '^##|business:' "$output" || true
+if [ "$status" -ne 0 ]; then
+  grep -E -A6 'Failure|FAILED' "$output" >&2 || true
+  echo "web_first_list: the benchmark failed (exit $status): its figures are not to be trusted" >&2
+  exit "$status"
+fi
