@@ -3,8 +3,9 @@
 // them one after another in the same order: a few threads open and read the next files,
 // at most a window of files ahead of the reader, so that cold disk reads wait side by
 // side instead of one after another. Each thread holds one file open at a time and reads
-// it through a small buffer; what it reads is dropped. The destructor stops the threads
-// and waits only for the files being read.
+// it through a small buffer; what it reads is dropped. A thread that finds file after file
+// in the cache already ends. The destructor stops the threads and waits only for the files
+// being read.
 
 #include <condition_variable>
 #include <cstddef>
