@@ -12,6 +12,7 @@
 
 #include "app/data/LRecordWalk.h"
 #include "llib/gen/LFileStore.h"
+#include "llib/gen/LFilesReadAhead.h"
 #include "llib/gen/LFolderChangeNotices.h"
 #include "llib/gen/LRecord.h"
 
@@ -117,6 +118,11 @@ namespace kept_record_facts {
 
 // The steps a list remembers for those who follow its changes.
 constexpr size_t kRememberedSteps = 32;
+// A first listing of at least this many files has them read ahead, by so many threads at
+// most so many files ahead of the listing: on a cold cache each file is a wait for the disk.
+constexpr size_t kReadAheadFrom = 256;
+constexpr unsigned kReadAheadThreads = 6;
+constexpr size_t kReadAheadWindow = 2048;
 
 // One list's kept records; those who ask for them take turns.
 template <class Facts>
@@ -261,7 +267,16 @@ template <class Facts, class Record, class FactsOf>
 void ReadListing(const LFileStoreListBase& list, const State<Facts>& state, bool anyOrder,
                  LKeptRecords<Facts>& records, FactsOf& factsOf) {
     records.clear();
-    for (const std::string& file : LListFolderNames(list)) {
+    const std::vector<std::string> names = LListFolderNames(list);
+    // Kept records are mostly not read again: only a first listing is read ahead.
+    std::unique_ptr<LFilesReadAhead> ahead;
+    if (!state.records && names.size() >= kReadAheadFrom)
+        ahead = std::make_unique<LFilesReadAhead>(list.GetListFolder(), names, kReadAheadThreads,
+                                                  kReadAheadWindow);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& file = names[i];
+        if (ahead)
+            ahead->ReaderAt(i);
         const std::shared_ptr<const LKeptRecord<Facts>>* kept = Find(state, file, anyOrder);
         LRecordFileEntry entry;
         if (!LRecordFileEntryOf(list, file, entry))

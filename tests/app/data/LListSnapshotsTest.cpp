@@ -8,6 +8,7 @@
 #include "app/data/LCustomerHelpers.h"
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LKeptRecordFacts.h"
+#include "app/data/LListWarmThread.h"
 #include "app/data/LQVDraftOwner.h"
 #include "app/data/LSalesListRows.h"
 #include "app/data/LStagedUnit.h"
@@ -185,6 +186,39 @@ TEST_F(LListSnapshotsTest, RowsAreReadAgainOnlyAfterAChange) {
         const uint64_t kept = LListSnapshotCache().GetMadeCount();
         EXPECT_EQ(Rows(), step.rows) << step.what;
         EXPECT_EQ(LListSnapshotCache().GetMadeCount(), kept) << step.what;
+    }
+}
+
+// A business of invoices enough for their first listing to be read ahead: the rows are
+// every invoice's whether nothing was made before, the background made them first, or it was
+// stopped at once while making them (its read-ahead threads ended with it).
+TEST_F(LListSnapshotsTest, RowsOfManyInvoicesAreEveryInvoiceWhateverTheBackgroundDid) {
+    UseYen();
+    std::string expected = "1001 山田商店 ￥1,000 |1002 山田商店 ￥1,000 |";
+    for (int i = 0; i < 400; ++i) {
+        const std::string key = std::to_string(5000 + i), total = std::to_string(1000 + i * 7);
+        MakeRecord("Invoices", key.c_str(),
+                   {{"Date", "2026-03-01"},
+                    {"Customer", "佐藤商事"},
+                    {"Total", total},
+                    {"AmountPaid", "0"}});
+        expected += key + " 佐藤商事 ￥" + total.substr(0, 1) + "," + total.substr(1) + " |";
+    }
+    Settle();
+    enum class Warm { nothing, whole, stoppedAtOnce };
+    for (const Warm warm : {Warm::nothing, Warm::whole, Warm::stoppedAtOnce}) {
+        SCOPED_TRACE(static_cast<int>(warm));
+        LKeptRecordsClear();
+        LListSnapshotCache().Clear();
+        if (warm != Warm::nothing) {
+            LListWarmThread thread({Profile().GetDatabaseName()}, LListWarmDesktopInvoiceRows);
+            thread.Start(kLThreadPriorityNormal);
+            if (warm == Warm::whole) {
+                ASSERT_TRUE(thread.GetFinishedSignal().WaitSignal(60000));
+            }
+            ASSERT_TRUE(thread.StopWithin(60000));
+        }
+        EXPECT_EQ(Rows(), expected);
     }
 }
 

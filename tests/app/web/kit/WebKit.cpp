@@ -278,7 +278,7 @@ bool WebKitTest::SpawnService() {
     m_port = net_test::FreePort();
     LUserSettingSetString("WebServer", "Port", std::to_string(m_port).c_str());
     m_pService = std::make_unique<tallion_test::ServiceProcess>();
-    m_pService->SetProgram(kWebTestService);
+    m_pService->SetProgram(m_serviceProgram.empty() ? kWebTestService : m_serviceProgram);
     return m_pService->Spawn(Home().Root());
 }
 

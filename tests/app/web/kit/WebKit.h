@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace web_kit {
 
@@ -122,6 +123,9 @@ protected:
     std::string ServiceLog() const;
     std::string SharedFolder() const;
     const tallion_test::ServiceProcess& Service() const { return *m_pService; }
+    // The program the services this test starts from now on run (the web test service of
+    // this build when empty): a benchmark sets another build's to compare the two.
+    void SetServiceProgram(std::string program) { m_serviceProgram = std::move(program); }
     // The clock of the services this test starts from now on: date at time (local).
     static void FixClock(const char* date, const char* time = "09:00:00");
 
@@ -141,6 +145,7 @@ private:
     bool SpawnService();
 
     std::unique_ptr<tallion_test::ServiceProcess> m_pService;
+    std::string m_serviceProgram;
     int m_port = 0;
 };
 
