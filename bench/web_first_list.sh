@@ -6,6 +6,7 @@
 # once the service went quiet after its start, with the service's CPU meanwhile and when its
 # work at start ended; beside a plain read of the files the list reads. TALLION_BENCH_COLD=1
 # drops the kernel's caches before each start (root only), as after a reboot.
+# TALLION_BENCH_KEPT_BUSINESS=<folder> keeps the business made there and copies it in next time.
 #
 #   bench/web_first_list.sh [build folders (build/optimised)] [invoices (20000)] [rounds (7)]
 #

@@ -9,7 +9,9 @@
 // TALLION_BENCH_COLD=1 the kernel's caches are dropped before each start and each plain read
 // (root only), as after a reboot. TALLION_BENCH_SERVICES names service programs joined by ":"
 // (another build's web test service beside this one's) that take turns start by start over
-// the same business. Any list that does not answer the list fails the run.
+// the same business. With TALLION_BENCH_KEPT_BUSINESS naming a folder, the business made is
+// kept there (a folder per size) and a later run copies it in instead of making it again.
+// Any list that does not answer the list fails the run.
 #include "bench/BenchBusiness.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
 #include "tests/app/web/WebLoadFigures.h"
@@ -49,6 +51,40 @@ void DropCachesWhenCold() {
     drop << "3\n";
     drop.flush();
     ASSERT_TRUE(drop.good()) << "TALLION_BENCH_COLD=1 needs root to drop the caches";
+}
+
+// The business of the size asked for, made or copied from the kept one (its sessions and web
+// accounts are this run's own).
+void MakeOrCopyBusiness(const std::string& shared) {
+    namespace fs = std::filesystem;
+    const char* kept = getenv("TALLION_BENCH_KEPT_BUSINESS");
+    const char* size = getenv("TALLION_BENCH_INVOICES");
+    const fs::path folder =
+        kept ? fs::path(kept) / (std::string("invoices-") + (size ? size : "2000")) : fs::path();
+    const auto copyAllBut = [](const fs::path& from, const fs::path& to) {
+        for (const auto& entry : fs::directory_iterator(from))
+            if (entry.path().filename() != "Web")
+                fs::copy(entry.path(), to / entry.path().filename(),
+                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    };
+    if (kept && fs::exists(folder / "made.txt")) {
+        copyAllBut(folder, shared);
+        std::ifstream made(folder / "made.txt");
+        std::string line;
+        std::getline(made, line);
+        printf("%s (kept)\n", line.c_str());
+        return;
+    }
+    const BenchBusinessMade made = BenchMakeBusinessSizedByEnvironment();
+    if (!kept)
+        return;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    copyAllBut(shared, folder);
+    FILE* file = fopen((folder / "made.txt").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    BenchPrintBusiness(file, made);
+    fclose(file);
 }
 
 // Every file of the folders read whole, as a plain program would.
@@ -177,8 +213,8 @@ protected:
 };
 
 TEST_F(WebFirstListLoadTest, DISABLED_FirstListAfterStart) {
-    BenchMakeBusinessSizedByEnvironment();
     const std::string shared = SharedFolder();
+    ASSERT_NO_FATAL_FAILURE(MakeOrCopyBusiness(shared));
     const std::vector<std::string> folders = {shared + "/Invoices", shared + "/Customers",
                                               shared + "/Payments", shared + "/CreditNotes"};
     std::vector<double> plain;
