@@ -40,10 +40,7 @@ long long Nanoseconds(const timespec& t) {
     return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
-bool StampAt(int folder, const char* fileName, LRecordFileStamp& stamp) {
-    struct stat status;
-    if (fstatat(folder, fileName, &status, 0) != 0)
-        return false;
+void StampOf(const struct stat& status, LRecordFileStamp& stamp) {
     stamp.inode = status.st_ino;
     stamp.size = status.st_size;
     stamp.modified = status.st_mtim;
@@ -53,6 +50,13 @@ bool StampAt(int folder, const char* fileName, LRecordFileStamp& stamp) {
     times.modified = stamp.modified;
     times.changed = stamp.changed;
     stamp.settled = times.IsSettled(LFolderSnapshotCache::Now());
+}
+
+bool StampAt(int folder, const char* fileName, LRecordFileStamp& stamp) {
+    struct stat status;
+    if (fstatat(folder, fileName, &status, 0) != 0)
+        return false;
+    StampOf(status, stamp);
     return true;
 }
 
@@ -89,6 +93,25 @@ bool LRecordFileEntryOf(const LFileStoreListBase& list, const std::string& file,
     if (!LRecordFileKey(file, entry.key) || !list.MakeRecordPath(path, entry.key.c_str()) ||
         !StampAt(AT_FDCWD, path.c_str(), entry.stamp))
         return false;
+    entry.file = file;
+    return true;
+}
+
+bool LRecordFileEntryOfRead(const LFileStoreListBase& list, const std::string& file,
+                            const LFileReadAhead& read, LRecordFileEntry& entry) {
+    std::string path, listed = list.GetListFolder();
+    if (!listed.empty() && listed.back() != '/')
+        listed += '/';
+    listed += file;
+    if (!LRecordFileKey(file, entry.key) || !list.MakeRecordPath(path, entry.key.c_str()) ||
+        path != listed)
+        return false;
+    StampOf(read.opened, entry.stamp);
+    // Facts of a file that changed while it was read stand for no stamp.
+    LRecordFileStamp after;
+    StampOf(read.read, after);
+    if (!after.SameFile(entry.stamp))
+        entry.stamp.settled = false;
     entry.file = file;
     return true;
 }

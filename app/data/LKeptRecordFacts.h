@@ -56,6 +56,10 @@ bool LRecordFileKey(const std::string& file, std::string& key);
 bool LRecordFileEntryOf(const LFileStoreListBase& list, const std::string& file,
                         LRecordFileEntry& entry);
 bool LReadRecordFileStamp(const LFileStoreListBase& list, const char* key, LRecordFileStamp& stamp);
+// The entry of a record file as read ahead (its stamp the open file's); false when the name
+// is no record file's, or not the one its key names (the list opens records by key).
+bool LRecordFileEntryOfRead(const LFileStoreListBase& list, const std::string& file,
+                            const LFileReadAhead& read, LRecordFileEntry& entry);
 
 template <class Facts>
 struct LKeptRecord {
@@ -168,6 +172,22 @@ std::shared_ptr<const LKeptRecord<Facts>> Read(const LFileStoreListBase& list,
         std::move(entry.file), std::move(entry.key), entry.stamp, factsOf(record)});
 }
 
+// The record of a file read ahead, as Read would make it; null when it is not to be taken
+// as read (the reader reads it itself).
+template <class Facts, class Record, class FactsOf>
+std::shared_ptr<const LKeptRecord<Facts>> ReadFrom(const LFileStoreListBase& list,
+                                                   const std::string& file, LFileReadAhead& read,
+                                                   FactsOf& factsOf) {
+    LRecordFileEntry entry;
+    if (!LRecordFileEntryOfRead(list, file, read, entry))
+        return nullptr;
+    Record record;
+    list.OpenFrom(record, entry.key.c_str(), std::move(read.text));
+    LKeptRecordsCountRead();
+    return std::make_shared<const LKeptRecord<Facts>>(LKeptRecord<Facts>{
+        std::move(entry.file), std::move(entry.key), entry.stamp, factsOf(record)});
+}
+
 // The place of the record of key and file in records kept in order: of the record itself
 // when kept, else of the first after it.
 template <class Facts>
@@ -275,8 +295,13 @@ void ReadListing(const LFileStoreListBase& list, const State<Facts>& state, bool
                                                   kReadAheadWindow);
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string& file = names[i];
-        if (ahead)
-            ahead->ReaderAt(i);
+        LFileReadAhead read;
+        if (ahead && ahead->Take(i, read)) {
+            if (auto record = ReadFrom<Facts, Record>(list, file, read, factsOf)) {
+                records.push_back(std::move(record));
+                continue;
+            }
+        }
         const std::shared_ptr<const LKeptRecord<Facts>>* kept = Find(state, file, anyOrder);
         LRecordFileEntry entry;
         if (!LRecordFileEntryOf(list, file, entry))

@@ -243,6 +243,15 @@ void LFileStoreListBase::OpenAlwaysFrom(LRecord& record, const char* key,
     record.SetKeys(key, content ? key : "");
 }
 
+void LFileStoreListBase::OpenFrom(LRecord& record, const char* key,
+                                  LStringLongTemplate<char>&& content) const {
+    record.Invalidate();
+    record.ClearFields();
+    LRecordParseText(std::move(content), record);
+    record.Bind(new LDataStoreRecordStore<LFileStoreListBase>(*this));
+    record.SetKeys(key, key);
+}
+
 void LFileStoreListBase::CreateNewRecord(LRecord& record) const {
     record.Invalidate();
     record.Bind(new LDataStoreRecordStore<LFileStoreListBase>(*this));

@@ -84,6 +84,8 @@ public:
     // As OpenAlways, from the file's text read before (null: no file then).
     void OpenAlwaysFrom(LRecord& record, const char* key,
                         const LStringLongTemplate<char>* content) const;
+    // As Open, from the text of the record's file read before.
+    void OpenFrom(LRecord& record, const char* key, LStringLongTemplate<char>&& content) const;
     void CreateNewRecord(LRecord& record) const;
     void CreateNewRecord(LRecord& record, const char* key) const;
     // Binds the record as a new record of key whose first save creates the file only when
