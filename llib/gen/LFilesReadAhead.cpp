@@ -25,8 +25,9 @@ bool ReadWhole(int descriptor, size_t size, LStringLongTemplate<char>& text) {
         if (capacity > kLLoadTextMaxSize)
             return false;
         text.GrowToSize(capacity + 1);
-        const ssize_t got = pread(descriptor, text.GetData() + length, capacity - length,
-                                  static_cast<off_t>(length));
+        const size_t asked = capacity - length;
+        const ssize_t got =
+            pread(descriptor, text.GetData() + length, asked, static_cast<off_t>(length));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -35,6 +36,10 @@ bool ReadWhole(int descriptor, size_t size, LStringLongTemplate<char>& text) {
             break;
         length += static_cast<size_t>(got);
         text.SetLength(length);
+        // Short of what was asked at the size the file had when opened: its end, without
+        // asking again (a file that grew meanwhile shows in its status after the read).
+        if (length == size && static_cast<size_t>(got) < asked)
+            break;
         if (length == capacity)
             capacity *= 2;
     }
