@@ -234,19 +234,18 @@ bool LFileStoreListBase::ReadRecordText(const char* key, LStringLongTemplate<cha
 
 void LFileStoreListBase::OpenAlwaysFrom(LRecord& record, const char* key,
                                         const LStringLongTemplate<char>* content) const {
-    record.Invalidate();
     if (content) {
-        LStringLongTemplate<char> text(*content);
-        LRecordParseText(std::move(text), record);
+        OpenFrom(record, key, LStringLongTemplate<char>(*content));
+        return;
     }
+    record.Invalidate();
     record.Bind(new LDataStoreRecordStore<LFileStoreListBase>(*this));
-    record.SetKeys(key, content ? key : "");
+    record.SetKeys(key, "");
 }
 
 void LFileStoreListBase::OpenFrom(LRecord& record, const char* key,
                                   LStringLongTemplate<char>&& content) const {
     record.Invalidate();
-    record.ClearFields();
     LRecordParseText(std::move(content), record);
     record.Bind(new LDataStoreRecordStore<LFileStoreListBase>(*this));
     record.SetKeys(key, key);
