@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,9 +153,12 @@ TEST_F(InstallerTest, RunTimeIsAddedInRoundedMinutesAndTheFirstRunOnce) {
 
 TEST_F(InstallerTest, TheThankYouPageNeedsAgreementAndASiteAndOpensOnce) {
     const std::string bin = Home().Path("bin");
+    const std::string opened = Home().Path("opened");
     fs::create_directories(bin);
-    const std::string log = Home().Path("opened.log");
-    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\necho \"$1\" >> " << log << "\n";
+    fs::create_directories(opened);
+    // Each opening leaves one whole file, renamed into place once written.
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\necho \"$1\" > " << opened << "/.$$ && mv "
+                                     << opened << "/.$$ " << opened << "/$$\n";
     fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
     tallion_test::ScopedVariable path("PATH", (bin + ":/usr/bin:/bin").c_str());
     LUserSettingSetString("MakerServices", "FirstSite", "maker.example");
@@ -164,11 +168,17 @@ TEST_F(InstallerTest, TheThankYouPageNeedsAgreementAndASiteAndOpensOnce) {
     LFirstExitAfterInstallCheck();
     LFirstExitAfterInstallCheck();
     EXPECT_EQ(Setting("Settings", "Thanks"), "1");
-    for (int i = 0; i < 300 && !fs::exists(log); ++i)
+    std::vector<std::string> openings;
+    for (int i = 0; i < 6000 && openings.empty(); ++i) {
         usleep(10000);
-    const std::string opened = ReadAll(log);
-    EXPECT_EQ(opened.rfind("https://maker.example/software/jp/thanks.html?", 0), 0u) << opened;
-    EXPECT_EQ(opened.find('\n'), opened.size() - 1) << opened;
+        for (const auto& entry : fs::directory_iterator(opened))
+            if (entry.path().filename().string()[0] != '.')
+                openings.push_back(ReadAll(entry.path().string()));
+    }
+    ASSERT_EQ(openings.size(), 1u);
+    EXPECT_EQ(openings[0].rfind("https://maker.example/software/jp/thanks.html?", 0), 0u)
+        << openings[0];
+    EXPECT_EQ(openings[0].find('\n'), openings[0].size() - 1) << openings[0];
 }
 
 } // namespace
