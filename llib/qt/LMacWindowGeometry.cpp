@@ -65,14 +65,19 @@ QRect AvailableArea(QWidget* window) {
 // shrinks it, when resizable) so that its frame is inside the screen's available area:
 // before, the frame was only guessed. The frame comes with the window manager's placing of
 // the window: by its first move or resize, or at the latest when it is painted or activated.
+// What is fitted is the place the window was given: while it is being framed, the window
+// may report for a moment the corner of its new frame as its place.
 class FrameFitter : public QObject {
 public:
     static constexpr const char* kName = "frameFitter";
 
-    FrameFitter(QWidget* top, bool resizable) : QObject(top), m_bResizable(resizable) {
+    FrameFitter(QWidget* top, bool resizable, const QRect& given)
+        : QObject(top), m_bResizable(resizable), m_given(given) {
         setObjectName(QLatin1String(kName));
         top->installEventFilter(this);
     }
+
+    void SetGiven(const QRect& given) { m_given = given; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -94,9 +99,10 @@ private:
     void Fit(QWidget* top) const {
         const QMargins frame = FrameOf(top);
         const QRect area = AvailableArea(top);
-        if (area.isEmpty() || area.contains(top->frameGeometry()))
+        const QRect outer = m_given.marginsAdded(frame);
+        if (area.isEmpty() || area.contains(outer))
             return;
-        int w = top->width(), h = top->height();
+        int w = m_given.width(), h = m_given.height();
         if (m_bResizable) {
             w = std::min(w, area.width() - frame.left() - frame.right());
             h = std::min(h, area.height() - frame.top() - frame.bottom());
@@ -106,23 +112,28 @@ private:
         const int outerW = w + frame.left() + frame.right();
         const int outerH = h + frame.top() + frame.bottom();
         // Larger than the screen, the top left corner stays on it, and the title with it.
-        const QRect outer = top->frameGeometry();
         const int x = std::max(std::min(outer.x(), area.right() + 1 - outerW), area.left());
         const int y = std::max(std::min(outer.y(), area.bottom() + 1 - outerH), area.top());
         top->setGeometry(x + frame.left(), y + frame.top(), w, h);
     }
 
     bool m_bResizable;
+    QRect m_given;
 };
 
-// One watcher per window: a second restore before the frame is known changes nothing.
-void FitFrameOnceFramed(QWidget* top, bool resizable) {
-    if (!top ||
-        top->findChild<QObject*>(QLatin1String(FrameFitter::kName), Qt::FindDirectChildrenOnly))
+// One watcher per window: a second restore before the frame is known gives it the new place.
+void FitFrameOnceFramed(QWidget* top, bool resizable, const QRect& given) {
+    if (!top)
         return;
+    // Only a fitter bears the name.
+    if (QObject* fitter = top->findChild<QObject*>(QLatin1String(FrameFitter::kName),
+                                                   Qt::FindDirectChildrenOnly)) {
+        static_cast<FrameFitter*>(fitter)->SetGiven(given);
+        return;
+    }
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("xcb") || platform == QLatin1String("wayland"))
-        new FrameFitter(top, resizable);
+        new FrameFitter(top, resizable, given);
 }
 
 } // namespace
@@ -446,5 +457,5 @@ void LMacWindow::RestoreSize(const PendingSizeRestore& request, int defaultW, in
     iPositionMode = mode == 1 || mode == 2 ? mode : 3;
     if (r.bMaximized)
         pCocoaWindow->setWindowState(pCocoaWindow->windowState() | Qt::WindowMaximized);
-    FitFrameOnceFramed(pCocoaWindow, (m_styleMask & kLWindowStyleResizable) != 0);
+    FitFrameOnceFramed(pCocoaWindow, (m_styleMask & kLWindowStyleResizable) != 0, client);
 }
