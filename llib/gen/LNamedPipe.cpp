@@ -2,12 +2,12 @@
 
 #include "llib/gen/LFile.h"
 #include "llib/gen/LPrintf.h"
+#include "llib/gen/LUnixSocketAddress.h"
 
 #include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 bool LNamedPipeRef::MakeFilePath(char* out, const char* name) {
@@ -23,8 +23,7 @@ bool LNamedPipeRef::MakeFilePath(char* out, const char* name) {
 void LNamedPipeRef::_Open(LNamedPipeRef& pipe, const char* name) {
     pipe.m_descriptor = -1;
     char path[kLFixedBufferSize];
-    sockaddr_un address{};
-    if (!MakeFilePath(path, name) || strlen(path) >= sizeof address.sun_path)
+    if (!MakeFilePath(path, name))
         return;
     // Only a socket of this user is spoken to.
     struct stat status {};
@@ -33,9 +32,8 @@ void LNamedPipeRef::_Open(LNamedPipeRef& pipe, const char* name) {
     int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (descriptor < 0)
         return;
-    address.sun_family = AF_UNIX;
-    memcpy(address.sun_path, path, strlen(path) + 1);
-    if (connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    const LUnixSocketAddress address(path);
+    if (!address.IsValid() || connect(descriptor, address.Get(), address.Size()) != 0) {
         close(descriptor);
         return;
     }

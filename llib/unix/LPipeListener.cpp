@@ -4,13 +4,13 @@
 #include "llib/gen/LFile.h"
 #include "llib/gen/LLog.h"
 #include "llib/gen/LNamedPipe.h"
+#include "llib/gen/LUnixSocketAddress.h"
 
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -40,7 +40,7 @@ int LServerPipe::Release() {
 
 bool LPipeListener::SetSocketPath(const char* path) {
     m_szSocketPath[0] = 0;
-    if (strlen(path) >= sizeof(sockaddr_un{}.sun_path))
+    if (strlen(path) >= sizeof m_szSocketPath)
         return false;
     utf8strlcpy(m_szSocketPath, path, sizeof m_szSocketPath);
     return true;
@@ -75,13 +75,11 @@ int LPipeListener::Bind() {
     int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (descriptor < 0)
         return -1;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    memcpy(address.sun_path, m_szSocketPath, strlen(m_szSocketPath) + 1);
+    const LUnixSocketAddress address(m_szSocketPath);
     // On Linux the mode of an unbound socket becomes the file's, so the socket is
     // private from the moment it can be reached.
-    if (fchmod(descriptor, kSocketMode) != 0 ||
-        bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    if (!address.IsValid() || fchmod(descriptor, kSocketMode) != 0 ||
+        bind(descriptor, address.Get(), address.Size()) != 0 ||
         chmod(m_szSocketPath, kSocketMode) != 0 || listen(descriptor, kListenBacklog) != 0) {
         close(descriptor);
         return -1;

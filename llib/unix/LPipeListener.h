@@ -29,7 +29,7 @@ public:
     // Derived listeners stop the thread in their own destructor.
     ~LPipeListener() override = default;
 
-    // The socket file; false when it is too long for a socket address.
+    // The socket file, of any length (LUnixSocketAddress.h); false when it does not fit.
     bool SetSocketPath(const char* path);
     // The path of the named pipe name (LNamedPipeRef::MakeFilePath).
     bool SetPipeName(const char* name);
