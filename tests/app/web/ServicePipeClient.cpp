@@ -2,11 +2,11 @@
 
 #include "llib/gen/LNamedPipe.h"
 #include "llib/gen/LString.h"
+#include "llib/gen/LUnixSocketAddress.h"
 
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace tallion_test {
@@ -26,14 +26,12 @@ ServicePipeClient::~ServicePipeClient() {
 
 bool ServicePipeClient::Connect(const std::string& given) {
     Close();
-    std::string path = given.empty() ? ServicePipePath() : given;
-    sockaddr_un address{};
-    if (path.size() >= sizeof address.sun_path)
+    const std::string path = given.empty() ? ServicePipePath() : given;
+    const LUnixSocketAddress address(path.c_str());
+    if (!address.IsValid())
         return false;
     m_descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    address.sun_family = AF_UNIX;
-    memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    if (connect(m_descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (connect(m_descriptor, address.Get(), address.Size()) != 0) {
         Close();
         return false;
     }

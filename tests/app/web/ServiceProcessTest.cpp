@@ -117,27 +117,20 @@ TEST_F(ServiceProcessTest, SecondServiceLeavesTheFirstInCharge) {
     EXPECT_EQ(LPipeLock::GetHolder(kLServicePipeName), first.Pid());
 }
 
-// A socket path longer than a socket address holds is refused, never cut: the service
-// runs without its pipe and binds nothing elsewhere.
-TEST_F(ServiceProcessTest, SocketPathTooLongIsRefused) {
+// A socket path longer than a socket address holds (a deep home folder) is bound all the
+// same, at its own path, and the service answers on it.
+TEST_F(ServiceProcessTest, SocketPathLongerThanAnAddressIsServed) {
     const std::string data = Home().Path(std::string(120, 'd'));
     ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
     ScopedVariable variable("XDG_DATA_HOME", data.c_str());
     ASSERT_TRUE(LUserSettingSetString("Service", "Delay", "0"));
+    const std::string path = data + "/Tallion/Shared/.spipe.raridura";
     ServiceProcess service;
     ASSERT_TRUE(service.Spawn(Home().Root()));
-    ASSERT_TRUE(service.WaitMarker());
-    const std::string path = data + "/Tallion/Shared/.spipe.raridura";
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            return ServiceLog(data + "/Tallion/Shared/Logs").find("パスが長すぎます") !=
-                   std::string::npos;
-        },
-        kEventTime))
-        << "the refusal logged";
+    EXPECT_TRUE(service.WaitReady(std::chrono::seconds(60), path)) << "no answer on the pipe";
     struct stat status {};
-    EXPECT_NE(lstat(path.c_str(), &status), 0);
-    EXPECT_NE(lstat(path.substr(0, 107).c_str(), &status), 0);
+    ASSERT_EQ(lstat(path.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISSOCK(status.st_mode));
     ASSERT_TRUE(service.Signal(SIGTERM));
     EXPECT_EQ(service.WaitExit(kEventTime), 0);
 }
