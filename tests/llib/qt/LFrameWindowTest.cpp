@@ -9,6 +9,7 @@
 #include "llib/qt/LCocoaMenuImpl.h"
 #include "llib/qt/LFrameWindow.h"
 #include "llib/qt/LMacWindowManager.h"
+#include "tests/common/LTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -69,10 +70,17 @@ public:
     std::vector<int> commands;
 };
 
-class FrameWindowTest : public ::testing::Test {
+// Each case has a home of its own: the maker's pages one sets are not another's.
+class FrameWindowTest : public tallion_test::TestWithTemporaryHome {
 protected:
-    void SetUp() override { owner.Open(); }
-    void TearDown() override { LFrameWindowSetHooks({}); }
+    void SetUp() override {
+        TestWithTemporaryHome::SetUp();
+        owner.Open();
+    }
+    void TearDown() override {
+        LFrameWindowSetHooks({});
+        TestWithTemporaryHome::TearDown();
+    }
     LControlTestWindow owner;
 };
 
