@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -65,14 +66,16 @@ QRect AvailableArea(QWidget* window) {
 // shrinks it, when resizable) so that its frame is inside the screen's available area:
 // before, the frame was only guessed. The frame comes with the window manager's placing of
 // the window: by its first move or resize, or at the latest when it is painted or activated.
-// What is fitted is the place the window was given: while it is being framed, the window
-// may report for a moment the corner of its new frame as its place.
+// While it is being framed, a window may report for a moment a frame that is not its own
+// (its corner at the frame's, a frame taller than its own): what is fitted is the place the
+// window was given, and only once its frame has been seen the same twice, the second time
+// after the events queued at the first.
 class FrameFitter : public QObject {
 public:
     static constexpr const char* kName = "frameFitter";
 
     FrameFitter(QWidget* top, bool resizable, const QRect& given)
-        : QObject(top), m_bResizable(resizable), m_given(given) {
+        : QObject(top), m_pTop(top), m_bResizable(resizable), m_given(given) {
         setObjectName(QLatin1String(kName));
         top->installEventFilter(this);
     }
@@ -82,20 +85,32 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint ||
-            type == QEvent::WindowActivate)
-            if (auto* top = qobject_cast<QWidget*>(watched); top && top->isVisible() &&
-                                                             (top->isMaximized() ||
-                                                              !FrameOf(top).isNull())) {
-                top->removeEventFilter(this);
-                deleteLater();
-                if (!top->isMaximized())
-                    Fit(top);
-            }
+        if (watched == m_pTop && (type == QEvent::Move || type == QEvent::Resize ||
+                                  type == QEvent::Paint || type == QEvent::WindowActivate))
+            Look();
         return false;
     }
 
 private:
+    void Look() {
+        if (m_bDone || !m_pTop->isVisible())
+            return;
+        const QMargins frame = FrameOf(m_pTop);
+        if (!m_pTop->isMaximized() && frame.isNull())
+            return;
+        if (m_pTop->isMaximized() || (m_bSeen && frame == m_seen)) {
+            m_bDone = true;
+            m_pTop->removeEventFilter(this);
+            deleteLater();
+            if (!m_pTop->isMaximized())
+                Fit(m_pTop);
+            return;
+        }
+        m_seen = frame;
+        m_bSeen = true;
+        QTimer::singleShot(0, this, [this] { Look(); });
+    }
+
     void Fit(QWidget* top) const {
         const QMargins frame = FrameOf(top);
         const QRect area = AvailableArea(top);
@@ -117,8 +132,12 @@ private:
         top->setGeometry(x + frame.left(), y + frame.top(), w, h);
     }
 
+    QWidget* m_pTop;
     bool m_bResizable;
     QRect m_given;
+    QMargins m_seen;
+    bool m_bSeen = false;
+    bool m_bDone = false;
 };
 
 // One watcher per window: a second restore before the frame is known gives it the new place.
