@@ -20,8 +20,9 @@ set(TALLION_TEST_SUITE_TIMEOUT 1500 CACHE STRING "Seconds each GoogleTest suite 
 set(TALLION_BROWSER_TEST_PARTS 4 CACHE STRING "Processes the browser cases of a test program run in")
 
 # The cases of a test program that filter selects, one CTest test per test suite
-# (<program>.<suite>): a suite's cases share a process, as a start and an end of a test program under the
-# sanitizers (loading its libraries, the leak check) cost more than most cases.
+# (<program>.<suite>): a suite's cases share a process, as a start and an end of a test
+# program under the sanitizers (loading its libraries, the leak check) cost more than most
+# cases.
 function(tallion_test_suites name filter label)
   set(tests ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)

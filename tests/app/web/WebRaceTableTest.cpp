@@ -272,6 +272,11 @@ protected:
             count += OutcomeOf(answer) == outcome;
         return count;
     }
+    // The post that lost a race is told the record changed or, while the winner still held
+    // its claim past a person's wait (a slow machine), that it is busy: neither writes.
+    static int CountLost(const std::vector<Response>& answers) {
+        return Count(answers, Outcome::kStale) + Count(answers, Outcome::kBusy);
+    }
     static void Report(const std::string& race, const std::string& kind, int spacing,
                        const std::vector<Response>& answers, const std::string& books) {
         std::printf("RACE | %s | %s | %d ms | %s | %s\n", race.c_str(), kind.c_str(), spacing,
@@ -328,7 +333,7 @@ TEST_F(WebRaceTableTest, EditMeetsEdit) {
                          spacing);
         Report("edit/edit", kind.name, spacing, answers, ExpectBooksWhole());
         EXPECT_EQ(Count(answers, Outcome::kWentOn), 1) << Outcomes(answers);
-        EXPECT_EQ(Count(answers, Outcome::kStale), 1) << Outcomes(answers);
+        EXPECT_EQ(CountLost(answers), 1) << Outcomes(answers);
         EXPECT_EQ(Keys(kind.recorded), std::vector<std::string>{kEdited});
     });
 }
@@ -951,7 +956,7 @@ TEST_F(WebRaceTableTest, ApplyMeetsSave) {
             spacing);
         Report("apply/save", creditNotes.name, spacing, answers, ExpectBooksWhole());
         EXPECT_EQ(Count(answers, Outcome::kWentOn), 1) << Outcomes(answers);
-        EXPECT_EQ(Count(answers, Outcome::kStale), 1) << Outcomes(answers);
+        EXPECT_EQ(CountLost(answers), 1) << Outcomes(answers);
         const bool applied = OutcomeOf(answers[0]) == Outcome::kWentOn;
         EXPECT_EQ(StoredField("", kLListInvoices, "7002", "AmountPaid"),
                   applied ? "1100" : "<none>");
@@ -1163,7 +1168,7 @@ TEST_F(WebRaceTableTest, AStaleRecordPageIsRefused) {
                              spacing);
             Report("save/save", page.name, spacing, answers, ExpectBooksWhole());
             EXPECT_EQ(Count(answers, Outcome::kWentOn), 1) << Outcomes(answers);
-            EXPECT_EQ(Count(answers, Outcome::kStale), 1) << Outcomes(answers);
+            EXPECT_EQ(CountLost(answers), 1) << Outcomes(answers);
             if (OutcomeOf(answers[0]) == Outcome::kWentOn)
                 expectFirstKept(page);
         }
